@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test on a private session bus, without a
+# display. Exits non-zero when anything fails.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+preset=${VORNIK_PRESET:-dev}
+bash "$top/scripts/setup.sh"
+export QT_QPA_PLATFORM=offscreen
+exec dbus-run-session -- ctest --test-dir "$top/build/$preset" --output-on-failure \
+    --timeout 600 -j "$(nproc)" "$@"
