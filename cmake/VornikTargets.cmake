@@ -2,13 +2,19 @@
 
 set(VORNIK_TEST_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/run-isolated.sh)
 
-# vornik_add_gtest(NAME SOURCES ... LIBS ...)
-# A GoogleTest program whose cases each run with their own temporary HOME and
-# XDG folders, so no test sees another's files or the developer's own.
+# vornik_add_gtest(NAME [QT] SOURCES ... LIBS ...)
+# A GoogleTest program whose cases each run with their own temporary HOME, XDG
+# folders and session bus, so no test sees another's files, windows or the
+# developer's own. QT gives the program a Qt application object.
 function(vornik_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    if(ARG_QT)
+        set(test_main vornik_qt_gtest_main vornik_test_support)
+    else()
+        set(test_main GTest::gtest_main)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock ${test_main})
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VORNIK_TEST_WRAPPER})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "VORNIK_BUILD_BIN=${CMAKE_BINARY_DIR}/bin")

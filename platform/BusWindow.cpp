@@ -1,0 +1,152 @@
+#include "BusWindow.h"
+
+#include "platform/RegisteredMessages.h"
+#include "platform/Trace.h"
+#include "platform/WindowAdaptor.h"
+
+#include <QAtomicInt>
+#include <QDBusConnectionInterface>
+#include <QHash>
+#include <QMetaObject>
+#include <QMutex>
+#include <QTimer>
+
+namespace vornik {
+
+namespace {
+
+struct LocalWindows {
+    QMutex mutex;
+    QHash<QString, BusWindow*> byAddress;
+};
+
+LocalWindows& localWindows() {
+    static LocalWindows windows;
+    return windows;
+}
+
+QString nextConnectionName() {
+    static QAtomicInt counter;
+    return QStringLiteral("vornik-window-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+} // namespace
+
+BusWindow::BusWindow(const QString& title, QObject* parent)
+    : QObject(parent)
+    , address_{title, {}}
+    , connectionName_(nextConnectionName())
+    , connection_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName_)) {
+    new WindowAdaptor(this);
+    registerLocally();
+    if (!connection_.isConnected()) {
+        qCDebug(lcBus) << "no session bus for window" << title;
+        return;
+    }
+    if (!connection_.registerService(address_.busName())) {
+        qCDebug(lcBus) << "bus name taken:" << address_.busName();
+        return;
+    }
+    connection_.registerObject(QStringLiteral("/"), this, QDBusConnection::ExportAdaptors);
+    connection_.connect(QString(), QStringLiteral("/"), QString::fromLatin1(kWindowInterface),
+                        QStringLiteral("Broadcast"), this,
+                        SLOT(onBroadcast(QString, qlonglong, qlonglong)));
+    onBus_ = true;
+}
+
+BusWindow::BusWindow(BusWindow& topLevel, const QString& childTitle)
+    : QObject(&topLevel)
+    , address_{topLevel.address_.title, childTitle}
+    , connection_(topLevel.connection_) {
+    new WindowAdaptor(this);
+    registerLocally();
+    if (topLevel.onBus_)
+        onBus_ = connection_.registerObject(address_.objectPath(), this,
+                                            QDBusConnection::ExportAdaptors);
+}
+
+BusWindow::~BusWindow() {
+    {
+        QMutexLocker lock(&localWindows().mutex);
+        const QString key = address_.toString();
+        if (localWindows().byAddress.value(key) == this)
+            localWindows().byAddress.remove(key);
+    }
+    if (isTopLevel()) {
+        connection_.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
+        connection_.unregisterService(address_.busName());
+        QDBusConnection::disconnectFromBus(connectionName_);
+    } else if (onBus_) {
+        connection_.unregisterObject(address_.objectPath());
+    }
+}
+
+void BusWindow::registerLocally() {
+    QMutexLocker lock(&localWindows().mutex);
+    localWindows().byAddress.insert(address_.toString(), this);
+}
+
+BusWindow* BusWindow::findLocal(const WindowAddress& address) {
+    QMutexLocker lock(&localWindows().mutex);
+    return localWindows().byAddress.value(address.toString(), nullptr);
+}
+
+void BusWindow::post(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) {
+    QMetaObject::invokeMethod(
+        this, [this, message, wParam, lParam] { dispatch(message, wParam, lParam); },
+        Qt::QueuedConnection);
+}
+
+std::int64_t BusWindow::send(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) {
+    return dispatch(message, wParam, lParam);
+}
+
+std::int64_t BusWindow::sendCopyData(std::int64_t wParam, std::uint64_t tag,
+                                     const QByteArray& data) {
+    qCDebug(lcBus).nospace() << address_.toString() << " copy-data " << wParam << " tag " << tag
+                             << " (" << data.size() << " bytes)";
+    return copyData(wParam, tag, data);
+}
+
+std::int64_t BusWindow::dispatch(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) {
+    qCDebug(lcBus).nospace() << address_.toString() << " message 0x" << Qt::hex << message
+                             << Qt::dec << " " << wParam << " " << lParam;
+    return windowMessage(message, wParam, lParam);
+}
+
+void BusWindow::onBroadcast(const QString& name, qlonglong wParam, qlonglong lParam) {
+    const std::uint32_t id = registerWindowMessage(name);
+    if (id != 0)
+        dispatch(id, wParam, lParam);
+}
+
+void BusWindow::setTimer(unsigned id, std::chrono::milliseconds period) {
+    auto& timer = timers_[id];
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        connect(timer.get(), &QTimer::timeout, this, [this, id] { timerTick(id); });
+    }
+    timer->start(period);
+}
+
+void BusWindow::stopTimer(unsigned id) {
+    if (const auto it = timers_.find(id); it != timers_.end())
+        it->second->stop();
+}
+
+bool BusWindow::isTimerActive(unsigned id) const {
+    const auto it = timers_.find(id);
+    return it != timers_.end() && it->second->isActive();
+}
+
+std::int64_t BusWindow::windowMessage(std::uint32_t, std::int64_t, std::int64_t) {
+    return 0;
+}
+
+std::int64_t BusWindow::copyData(std::int64_t, std::uint64_t, const QByteArray&) {
+    return 0;
+}
+
+void BusWindow::timerTick(unsigned) {}
+
+} // namespace vornik

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/WindowName.h"
+
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class QTimer;
+
+namespace vornik {
+
+class WindowAdaptor;
+
+// A window that other processes find by its title and drive with numbered
+// messages over the session bus. Messages (Post, Send, CopyData and
+// broadcasts of registered messages) arrive on the thread that created the
+// window, in arrival order, and go to windowMessage() / copyData().
+//
+// Every top-level window has a bus connection of its own, so that it can own
+// its name and its object "/" independently of other windows of the process.
+class BusWindow : public QObject {
+    Q_OBJECT
+
+public:
+    // A top-level window titled `title`.
+    explicit BusWindow(const QString& title, QObject* parent = nullptr);
+    // A child window titled `childTitle` of a top-level window.
+    BusWindow(BusWindow& topLevel, const QString& childTitle);
+    ~BusWindow() override;
+
+    BusWindow(const BusWindow&) = delete;
+    BusWindow& operator=(const BusWindow&) = delete;
+
+    [[nodiscard]] WindowAddress address() const { return address_; }
+    [[nodiscard]] bool isTopLevel() const { return address_.child.isEmpty(); }
+    // False when there is no session bus or another process owns the name.
+    [[nodiscard]] bool isOnBus() const { return onBus_; }
+
+    // Delivery as the bus does it: post queues behind the messages already
+    // waiting; send runs the handler now and returns its result.
+    void post(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
+    std::int64_t send(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
+    std::int64_t sendCopyData(std::int64_t wParam, std::uint64_t tag, const QByteArray& data);
+
+    // Numbered timers: setting a running timer restarts it with the new period.
+    void setTimer(unsigned id, std::chrono::milliseconds period);
+    void stopTimer(unsigned id);
+    [[nodiscard]] bool isTimerActive(unsigned id) const;
+
+    // The window of this process at an address, if any.
+    [[nodiscard]] static BusWindow* findLocal(const WindowAddress& address);
+
+protected:
+    virtual std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
+                                       std::int64_t lParam);
+    virtual std::int64_t copyData(std::int64_t wParam, std::uint64_t tag, const QByteArray& data);
+    virtual void timerTick(unsigned id);
+
+private Q_SLOTS:
+    void onBroadcast(const QString& name, qlonglong wParam, qlonglong lParam);
+
+private:
+    friend class WindowAdaptor;
+    std::int64_t dispatch(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
+    void registerLocally();
+
+    WindowAddress address_;
+    QString connectionName_; // our own connection; empty for a child window
+    QDBusConnection connection_;
+    bool onBus_ = false;
+    std::map<unsigned, std::unique_ptr<QTimer>> timers_;
+};
+
+} // namespace vornik

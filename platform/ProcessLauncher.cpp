@@ -1,0 +1,34 @@
+#include "ProcessLauncher.h"
+
+#include "platform/Trace.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QUrl>
+
+namespace vornik {
+
+bool startProgram(const QString& program, const QStringList& arguments,
+                  const QString& workingFolder) {
+    if (program.isEmpty())
+        return false;
+    const bool started = QProcess::startDetached(program, arguments, workingFolder);
+    qCDebug(lcService) << "start" << program << arguments << (started ? "ok" : "failed");
+    return started;
+}
+
+bool openDocument(const QString& pathOrUrl) {
+    const QUrl url = QFileInfo::exists(pathOrUrl) ? QUrl::fromLocalFile(pathOrUrl)
+                                                  : QUrl::fromUserInput(pathOrUrl);
+    if (!url.isValid())
+        return false;
+    // The desktop services need a GUI application; a headless program asks
+    // the desktop's opener directly.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QDesktopServices::openUrl(url);
+    return startProgram(QStringLiteral("xdg-open"), {url.toString()});
+}
+
+} // namespace vornik

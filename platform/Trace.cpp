@@ -1,0 +1,5 @@
+#include "Trace.h"
+
+Q_LOGGING_CATEGORY(lcBus, "vornik.bus", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcService, "vornik.service", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcDevice, "vornik.device", QtInfoMsg)

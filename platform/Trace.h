@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Debug traces of the suite, off by default; turn them on with
+// QT_LOGGING_RULES="vornik.*.debug=true" (or one category at a time).
+Q_DECLARE_LOGGING_CATEGORY(lcBus)     // vornik.bus: window messages crossing the bus
+Q_DECLARE_LOGGING_CATEGORY(lcService) // vornik.service: the service's handlers
+Q_DECLARE_LOGGING_CATEGORY(lcDevice)  // vornik.device: the keyboard link

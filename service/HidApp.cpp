@@ -1,0 +1,38 @@
+#include "HidApp.h"
+
+#include "platform/Folders.h"
+#include "platform/Trace.h"
+#include "service/HidWnd.h"
+
+#include <system_error>
+
+namespace vornik {
+
+CHidApp::CHidApp() = default;
+
+CHidApp::~CHidApp() {
+    ExitInstance();
+}
+
+bool CHidApp::InitInstance() {
+    mutex_ = InstanceLock::acquire(kMutexName);
+    if (!mutex_) {
+        qCDebug(lcService) << "another service instance is running";
+        return false;
+    }
+    programFolder_ = programFolder();
+    dataFolder_ = appDataFolder() / "VORNIK" / "";
+    std::error_code error;
+    std::filesystem::create_directories(dataFolder_, error);
+    window_ = std::make_unique<CHidWnd>();
+    qCDebug(lcService) << "service window"
+                       << (window_->isOnBus() ? "on the bus" : "not on the bus");
+    return true;
+}
+
+void CHidApp::ExitInstance() {
+    window_.reset();
+    mutex_.reset();
+}
+
+} // namespace vornik
