@@ -16,13 +16,11 @@ function(vornik_add_gtest name)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock ${test_main})
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VORNIK_TEST_WRAPPER})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "VORNIK_BUILD_BIN=${CMAKE_BINARY_DIR}/bin")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # vornik_add_test(NAME COMMAND ...): any other program run as one isolated test.
 function(vornik_add_test name)
     cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
     add_test(NAME ${name} COMMAND ${VORNIK_TEST_WRAPPER} ${ARG_COMMAND})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "VORNIK_BUILD_BIN=${CMAKE_BINARY_DIR}/bin")
 endfunction()

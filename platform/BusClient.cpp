@@ -141,6 +141,14 @@ BusStatus broadcastWindowMessage(const QString& name, std::int64_t wParam, std::
     return bus.send(signal) ? BusStatus::Ok : BusStatus::Failed;
 }
 
+void flushBus() {
+    // Messages leave a connection in order, so one answered call to the bus
+    // itself means every earlier one has been written.
+    const auto bus = clientConnection();
+    if (bus.isConnected())
+        bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
+}
+
 QStringList busWindowTitles() {
     const auto bus = clientConnection();
     if (!bus.isConnected())

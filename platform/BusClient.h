@@ -44,6 +44,9 @@ BusCallResult copyDataToWindow(const WindowAddress& window, std::int64_t wParam,
                                const QByteArray& data, int timeoutMs = kDefaultSendTimeoutMs);
 // Sends the registered message `name` to every top-level window, the sender's included.
 BusStatus broadcastWindowMessage(const QString& name, std::int64_t wParam, std::int64_t lParam);
+// Waits until everything this process posted or broadcast has reached the
+// bus; a program that posts and then exits calls it last.
+void flushBus();
 // Titles of every top-level window on the bus, sorted.
 [[nodiscard]] QStringList busWindowTitles();
 

@@ -43,14 +43,20 @@ BusWindow::BusWindow(const QString& title, QObject* parent)
         qCDebug(lcBus) << "no session bus for window" << title;
         return;
     }
-    if (!connection_.registerService(address_.busName())) {
-        qCDebug(lcBus) << "bus name taken:" << address_.busName();
-        return;
-    }
-    connection_.registerObject(QStringLiteral("/"), this, QDBusConnection::ExportAdaptors);
+    // Listening and the object come before the name: whoever sees the name
+    // may broadcast or call at once, and the bus keeps our requests in order.
     connection_.connect(QString(), QStringLiteral("/"), QString::fromLatin1(kWindowInterface),
                         QStringLiteral("Broadcast"), this,
                         SLOT(onBroadcast(QString, qlonglong, qlonglong)));
+    connection_.registerObject(QStringLiteral("/"), this, QDBusConnection::ExportAdaptors);
+    if (!connection_.registerService(address_.busName())) {
+        qCDebug(lcBus) << "bus name taken:" << address_.busName();
+        connection_.unregisterObject(QStringLiteral("/"));
+        connection_.disconnect(QString(), QStringLiteral("/"),
+                               QString::fromLatin1(kWindowInterface), QStringLiteral("Broadcast"),
+                               this, SLOT(onBroadcast(QString, qlonglong, qlonglong)));
+        return;
+    }
     onBus_ = true;
 }
 

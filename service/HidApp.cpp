@@ -1,5 +1,6 @@
 #include "HidApp.h"
 
+#include "platform/BusClient.h"
 #include "platform/Folders.h"
 #include "platform/Trace.h"
 #include "service/HidWnd.h"
@@ -31,7 +32,10 @@ bool CHidApp::InitInstance() {
 }
 
 void CHidApp::ExitInstance() {
-    window_.reset();
+    if (window_) {
+        window_.reset();
+        flushBus(); // the on-screen display's destroy request must leave before we do
+    }
     mutex_.reset();
 }
 

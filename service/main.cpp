@@ -6,10 +6,11 @@
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vornikhid"));
+    // Before the window exists: whoever finds it may already ask us to stop.
+    vornik::quitOnTerminationSignals();
     vornik::CHidApp service;
     if (!service.InitInstance())
         return 0; // a second start is a no-op
-    vornik::quitOnTerminationSignals();
     const int status = QCoreApplication::exec();
     service.ExitInstance();
     return status;

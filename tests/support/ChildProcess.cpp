@@ -2,6 +2,7 @@
 
 #include "tests/support/EventLoop.h"
 
+#include <QCoreApplication>
 #include <QProcessEnvironment>
 
 namespace vornik::test {
@@ -14,6 +15,8 @@ ChildProcess::ChildProcess(const QString& program, const QStringList& arguments,
         environment.insert(entry.left(equals), entry.mid(equals + 1));
     }
     process_.setProcessEnvironment(environment);
+    // Traces and errors are read as lines like everything else.
+    process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(program, arguments);
     process_.waitForStarted();
 }
@@ -26,7 +29,8 @@ ChildProcess::~ChildProcess() {
 }
 
 QString ChildProcess::builtProgram(const QString& name) {
-    return qEnvironmentVariable("VORNIK_BUILD_BIN") + u'/' + name;
+    // Every program of the build lands in one folder, the tests included.
+    return QCoreApplication::applicationDirPath() + u'/' + name;
 }
 
 void ChildProcess::readAvailable() {
@@ -54,10 +58,6 @@ bool ChildProcess::waitForLine(const QString& text, std::chrono::milliseconds li
 QStringList ChildProcess::lines() {
     readAvailable();
     return lines_;
-}
-
-QString ChildProcess::standardError() {
-    return QString::fromUtf8(process_.readAllStandardError());
 }
 
 bool ChildProcess::waitForExit(std::chrono::milliseconds limit) {

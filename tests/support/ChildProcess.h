@@ -8,8 +8,9 @@
 
 namespace vornik::test {
 
-// A program of the build started for a test, whose output lines the test
-// reads as they come; killed when the object goes.
+// A program of the build started for a test, whose output lines (standard
+// output and error together) the test reads as they come; killed when the
+// object goes.
 class ChildProcess {
 public:
     ChildProcess(const QString& program, const QStringList& arguments,
@@ -19,12 +20,11 @@ public:
     // The path of a program built beside the tests.
     static QString builtProgram(const QString& name);
 
-    // Waits for a line of standard output that contains `text`.
+    // Waits for a line of output that contains `text`.
     bool waitForLine(const QString& text,
                      std::chrono::milliseconds limit = std::chrono::seconds(10));
-    // Every complete line of standard output so far.
+    // Every complete line of output so far.
     QStringList lines();
-    QString standardError();
     bool waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(10));
     int exitCode() const { return process_.exitCode(); }
     void terminate() { process_.terminate(); }

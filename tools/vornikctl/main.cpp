@@ -195,7 +195,9 @@ int main(int argc, char* argv[]) {
         }
         if (args.size() != verb.argumentCount)
             return fail(verbUsage(verb), kExitUsage);
-        return verb.run(args);
+        const int status = verb.run(args);
+        vornik::flushBus();
+        return status;
     }
     return fail(QStringLiteral("unknown verb '%1' (see vornikctl --help)").arg(name), kExitUsage);
 }

@@ -1,0 +1,87 @@
+// The service program started for real on a private session bus.
+#include "platform/BusClient.h"
+#include "platform/Folders.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/EventLoop.h"
+
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace vornik;
+using vornik::test::ChildProcess;
+
+namespace {
+
+const WindowAddress kService{QStringLiteral("VORNIK_Hid"), {}};
+const QStringList kTraceOn{QStringLiteral("QT_LOGGING_RULES=vornik.*.debug=true")};
+
+std::unique_ptr<ChildProcess> startService() {
+    auto service = std::make_unique<ChildProcess>(ChildProcess::builtProgram("vornikhid"),
+                                                  QStringList{}, kTraceOn);
+    EXPECT_TRUE(test::processEventsUntil([] { return windowExists(kService); }));
+    return service;
+}
+
+int runTool(const QString& program, const QStringList& args) {
+    ChildProcess tool(program, args);
+    EXPECT_TRUE(tool.waitForExit());
+    return tool.exitCode();
+}
+
+} // namespace
+
+TEST(ServiceStart, SecondStartEndsAtOnceAndLeavesOneService) {
+    auto first = startService();
+    ChildProcess second(ChildProcess::builtProgram("vornikhid"), {});
+    ASSERT_TRUE(second.waitForExit());
+    EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first->process().state(), QProcess::Running);
+    EXPECT_EQ(busWindowTitles().count(QStringLiteral("VORNIK_Hid")), 1);
+}
+
+TEST(ServiceStart, FirstStartCreatesTheDataFolder) {
+    auto service = startService();
+    EXPECT_TRUE(std::filesystem::is_directory(appDataFolder() / "VORNIK"));
+}
+
+TEST(ServiceStart, StandardBusToolsReachTheHandlers) {
+    auto service = startService();
+    EXPECT_EQ(runTool(QStringLiteral("gdbus"),
+                      {QStringLiteral("call"), QStringLiteral("--session"),
+                       QStringLiteral("--dest"), QStringLiteral("org.vornik.Window.VORNIK_5fHid"),
+                       QStringLiteral("--object-path"), QStringLiteral("/"),
+                       QStringLiteral("--method"), QStringLiteral("org.vornik.Window.Post"),
+                       QStringLiteral("1617"), QStringLiteral("0"), QStringLiteral("0")}),
+              0);
+    EXPECT_TRUE(service->waitForLine(QStringLiteral("message 0x651 wParam 0 lParam 0")));
+    EXPECT_EQ(
+        runTool(QStringLiteral("busctl"),
+                {QStringLiteral("--user"), QStringLiteral("call"),
+                 QStringLiteral("org.vornik.Window.VORNIK_5fHid"), QStringLiteral("/"),
+                 QStringLiteral("org.vornik.Window"), QStringLiteral("Send"), QStringLiteral("uxx"),
+                 QStringLiteral("1617"), QStringLiteral("3"), QStringLiteral("4")}),
+        0);
+    EXPECT_TRUE(service->waitForLine(QStringLiteral("message 0x651 wParam 3 lParam 4")));
+}
+
+TEST(ServiceStart, HearsItsRegisteredMessage) {
+    auto service = startService();
+    ASSERT_EQ(broadcastWindowMessage(QStringLiteral("QIRA_DEV_SYNC"), 1, 3), BusStatus::Ok);
+    EXPECT_TRUE(service->waitForLine(QStringLiteral("message 0xc000 wParam 1 lParam 3")));
+}
+
+TEST(ServiceStart, TerminationClosesTheOnScreenDisplayAndExitsCleanly) {
+    ChildProcess osd(ChildProcess::builtProgram("bus-test-window"),
+                     {QStringLiteral("--title"), QStringLiteral("VORNIK OSD")});
+    ASSERT_TRUE(osd.waitForLine(QStringLiteral("ready")));
+    auto service = startService();
+    service->terminate();
+    ASSERT_TRUE(service->waitForExit());
+    EXPECT_EQ(service->process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(service->exitCode(), 0);
+    EXPECT_TRUE(osd.waitForLine(QStringLiteral("VORNIK OSD message 2 0 0")));
+    EXPECT_FALSE(windowExists(kService));
+}
