@@ -37,6 +37,7 @@ BusCallResult callResult(const QDBusMessage& reply) {
         return {BusStatus::Ok, reply.arguments().first().toLongLong(), {}};
     const QString name = reply.errorName();
     if (name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+        name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
         name == QLatin1String("org.freedesktop.DBus.Error.UnknownObject") ||
         name == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") ||
         name == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface"))
@@ -109,8 +110,9 @@ BusCallResult sendWindowMessage(const WindowAddress& window, std::uint32_t messa
                 callLocal(local, [&] { return local->send(message, wParam, lParam); }),
                 {}};
     const auto bus = clientConnection();
-    if (const BusStatus status = nameStatus(bus, window.busName()); status != BusStatus::Ok)
-        return {status, 0, {}};
+    if (!bus.isConnected())
+        return {BusStatus::NoBus, 0, {}};
+    // No look-up first: a missing window answers "unknown service" by itself.
     QDBusMessage call = windowCall(window, QStringLiteral("Send"));
     call << message << qlonglong(wParam) << qlonglong(lParam);
     return callResult(bus.call(call, QDBus::Block, timeoutMs));
@@ -123,8 +125,8 @@ BusCallResult copyDataToWindow(const WindowAddress& window, std::int64_t wParam,
                 callLocal(local, [&] { return local->sendCopyData(wParam, tag, data); }),
                 {}};
     const auto bus = clientConnection();
-    if (const BusStatus status = nameStatus(bus, window.busName()); status != BusStatus::Ok)
-        return {status, 0, {}};
+    if (!bus.isConnected())
+        return {BusStatus::NoBus, 0, {}};
     QDBusMessage call = windowCall(window, QStringLiteral("CopyData"));
     call << qlonglong(wParam) << qulonglong(tag) << data;
     return callResult(bus.call(call, QDBus::Block, timeoutMs));
