@@ -1,0 +1,22 @@
+#include "HidAccess.h"
+
+namespace vornik {
+
+_DEVICE_STATE makeDeviceState(std::uint32_t event, std::uint16_t handle, std::uint16_t usage,
+                              std::uint16_t usagePage) {
+    return {event, handle, static_cast<std::uint32_t>(usage) << 16, usagePage};
+}
+
+QEvent::Type DeviceNotifyEvent::eventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+DeviceNotifyEvent::DeviceNotifyEvent(std::uint32_t message, std::int64_t wParam,
+                                     const _DEVICE_STATE& state)
+    : QEvent(eventType())
+    , message(message)
+    , wParam(wParam)
+    , state(state) {}
+
+} // namespace vornik

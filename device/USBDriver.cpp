@@ -1,0 +1,152 @@
+#include "USBDriver.h"
+
+#include "base/WindowMessages.h"
+#include "device/InputDispatch.h"
+#include "platform/BusClient.h"
+#include "platform/BusWindow.h"
+#include "platform/Trace.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <span>
+
+namespace vornik {
+
+namespace {
+
+const WindowAddress kServiceWindow{QStringLiteral("VORNIK_Hid"), {}};
+const WindowAddress kPageWindow{QStringLiteral("VORNIK"), QStringLiteral("VORNIK")};
+
+} // namespace
+
+CUSBDriver::CUSBDriver(std::unique_ptr<HidAccess> hid)
+    : hid_(std::move(hid)) {}
+
+CUSBDriver::~CUSBDriver() {
+    // The callback captures us: detach it before anything else goes.
+    hid_->setCallback(nullptr);
+    hid_->stop();
+}
+
+void CUSBDriver::setNotifyWindow(BusWindow* window) {
+    notifyWindow_.store(window);
+}
+
+_DEVICE_FILTER CUSBDriver::keyboardFilter() {
+    _DEVICE_FILTER filter{};
+    filter.vendorId = kVendorId;
+    filter.productId = kProductId;
+    filter.entryCount = kInterfaceCount;
+    for (int i = 0; i < kInterfaceCount; ++i) {
+        filter.entries[i][0] = static_cast<std::uint32_t>(i + 1);
+        filter.entries[i][1] = kUsagePage;
+    }
+    return filter;
+}
+
+bool CUSBDriver::OpenDeviceLink() {
+    if (linkOpen_ != 0)
+        hid_->stop();
+    hid_->setFilter(keyboardFilter());
+    hid_->setCallback([this](std::uint32_t id, const std::uint8_t* buffer, std::size_t length) {
+        OnInputReport(id, buffer, length);
+    });
+    linkOpen_ = hid_->start(this, kNotifyMessage) ? 1 : 0;
+    return linkOpen_ != 0;
+}
+
+void CUSBDriver::Reinitialise() {
+    hid_->setFilter(_DEVICE_FILTER{});
+    hid_->setCallback(nullptr);
+    hid_->stop();
+    linkOpen_ = 0;
+    OpenDeviceLink();
+}
+
+std::uint16_t CUSBDriver::InterfaceHandle(std::uint16_t usage) const {
+    for (const _DEVICE_STATE& entry : interfaces_)
+        if (stateUsage(entry) == usage && stateUsagePage(entry) == kUsagePage)
+            return stateHandle(entry);
+    return 0;
+}
+
+bool CUSBDriver::event(QEvent* event) {
+    if (event->type() == DeviceNotifyEvent::eventType()) {
+        const auto* notification = static_cast<DeviceNotifyEvent*>(event);
+        if (notification->message == kNotifyMessage && notification->wParam == 1)
+            OnInterfaceNotification(notification->state);
+        return true;
+    }
+    return QObject::event(event);
+}
+
+void CUSBDriver::OnInterfaceNotification(const _DEVICE_STATE& state) {
+    const auto trace = [&](const char* what) {
+        qCDebug(lcDevice).noquote()
+            << QString::asprintf("%s:dwDeviceID=%x,usage:0x%x,uagePage:0x%x", what,
+                                 stateHandle(state), stateUsage(state), stateUsagePage(state));
+    };
+    if (state.event == kDeviceOpened) {
+        trace("MONITOROPEN");
+        const auto listed =
+            std::find_if(interfaces_.begin(), interfaces_.end(), [&](const auto& e) {
+                return stateUsage(e) == stateUsage(state) &&
+                       stateUsagePage(e) == stateUsagePage(state);
+            });
+        if (listed != interfaces_.end()) {
+            *listed = state;
+            return;
+        }
+        interfaces_.push_back(state);
+        linkOpen_ = 1;
+        postToNotifyWindow(msg::kDevicePlug, 0, 1);
+        return;
+    }
+    trace("MONITORCLOSE");
+    bool lastOneGone = interfaces_.empty();
+    const auto closed = std::find_if(interfaces_.begin(), interfaces_.end(), [&](const auto& e) {
+        return stateHandle(e) == stateHandle(state);
+    });
+    if (closed != interfaces_.end()) {
+        interfaces_.erase(closed);
+        lastOneGone = interfaces_.empty() && linkOpen_ != 0;
+    }
+    if (lastOneGone) {
+        linkOpen_ = 0;
+        postToNotifyWindow(msg::kDevicePlug, 0, 0);
+    }
+}
+
+void CUSBDriver::postToNotifyWindow(std::uint32_t message, std::int64_t wParam,
+                                    std::int64_t lParam) {
+    if (BusWindow* window = notifyWindow_.load())
+        window->post(message, wParam, lParam);
+}
+
+// Runs on the access layer's thread: it only reads the report and posts.
+void CUSBDriver::OnInputReport(std::uint32_t id, const std::uint8_t* buffer, std::size_t length) {
+    const std::span<const std::uint8_t> report(buffer, buffer ? length : 0);
+    std::uint8_t b[8] = {};
+    std::copy_n(report.begin(), std::min<std::size_t>(report.size(), 8), b);
+    qCDebug(lcDevice).noquote() << QString::asprintf(
+        "ID:0x%x,pBuffer=0x%llx , Length=0x%zx", id,
+        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(buffer)), length);
+    qCDebug(lcDevice).noquote() << QString::asprintf(
+        "%02x %02x %02x %02x %02x %02x %02x %02x", b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
+    for (const DispatchedMessage& m : DispatchInputReport(report)) {
+        switch (m.target) {
+        case DispatchTarget::NotifyWindow:
+            postToNotifyWindow(m.message, m.wParam, m.lParam);
+            break;
+        case DispatchTarget::ServiceWindow:
+            postWindowMessage(kServiceWindow, m.message, m.wParam, m.lParam);
+            break;
+        case DispatchTarget::PageWindow:
+            postWindowMessage(kPageWindow, m.message, m.wParam, m.lParam);
+            break;
+        }
+    }
+}
+
+} // namespace vornik
