@@ -36,6 +36,9 @@ public:
     // Whether a file was at the path when it was read (or has been saved since).
     [[nodiscard]] bool exists() const { return exists_; }
 
+    [[nodiscard]] bool hasKey(std::u16string_view section, std::u16string_view key) const {
+        return findValue(section, key) != nullptr;
+    }
     [[nodiscard]] std::u16string readString(std::u16string_view section, std::u16string_view key,
                                             std::u16string_view fallback) const;
     // The leading decimal digits of the value (after an optional sign); the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/KeyRecord.h"
+
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,9 @@ inline constexpr std::u16string_view kLightInfoKey = u"LIGHT_INFO";
 inline constexpr std::u16string_view kLightDataKeyPrefix = u"LIGHT_DATA_";       // 0 to 4
 inline constexpr std::u16string_view kButtonInfoKeyPrefix = u"BUTTON_INFO_PART"; // 1 to 12
 inline constexpr int kKeysPerButtonInfoPart = 10;
+// BUTTON_INFO_PART1 to PART12: ten keys each, the last one key 110 alone.
+inline constexpr int kButtonInfoParts =
+    (static_cast<int>(kKeyCount) + kKeysPerButtonInfoPart - 1) / kKeysPerButtonInfoPart;
 
 // "Prefix" followed by the number in decimal, as the files name numbered keys.
 [[nodiscard]] inline std::u16string numberedName(std::u16string_view prefix, int number) {

@@ -17,9 +17,11 @@ struct MacroEvent {
 
     [[nodiscard]] static constexpr MacroEvent make(bool press, std::uint16_t value,
                                                    std::uint8_t code) {
-        const auto high = static_cast<std::uint8_t>((value >> 8) & 0x7F);
+        // Longer waits are stored as the longest one the 15 bits hold.
+        const std::uint16_t stored = value > kMaxValue ? kMaxValue : value;
+        const auto high = static_cast<std::uint8_t>(stored >> 8);
         return {static_cast<std::uint8_t>(press ? high | kPressFlag : high),
-                static_cast<std::uint8_t>(value & 0xFF), code};
+                static_cast<std::uint8_t>(stored & 0xFF), code};
     }
     [[nodiscard]] constexpr bool isPress() const { return (flagAndHigh & kPressFlag) != 0; }
     [[nodiscard]] constexpr std::uint16_t value() const {

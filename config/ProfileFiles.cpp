@@ -11,7 +11,7 @@ namespace vornik {
 
 namespace {
 
-constexpr int kButtonInfoParts = (kKeyCount + kKeysPerButtonInfoPart - 1) / kKeysPerButtonInfoPart;
+static_assert(kButtonInfoParts == 12);
 
 // The bytes of BUTTON_INFO_PART<part + 1>: ten keys, the last part one.
 template <typename Data> auto buttonInfoBytes(Data& data, int part) {

@@ -3,6 +3,7 @@
 #include "base/Utf16.h"
 #include "config/ActiveProfile.h"
 #include "config/DataFolder.h"
+#include "config/IniFile.h"
 #include "config/IniKeys.h"
 #include "config/ProfileDefaults.h"
 #include "config/ProfileFiles.h"
@@ -20,6 +21,29 @@ bool profileFileExists(const std::filesystem::path& dataFolder, const tagPROFILE
     const auto path = profileFilePath(dataFolder, fieldText(entry.ProfileName));
     std::error_code error;
     return path && std::filesystem::exists(*path, error);
+}
+
+// A file that holds more than its name: what the user (or an earlier start) stored.
+bool profileFileHasData(const std::filesystem::path& dataFolder, const tagPROFILE_ICONINFO& entry) {
+    const auto path = profileFilePath(dataFolder, fieldText(entry.ProfileName));
+    if (!path)
+        return false;
+    const IniFile file(*path);
+    if (file.hasKey(kGroupSection, kLightInfoKey))
+        return true;
+    for (int i = 0; i < static_cast<int>(kLinkCount); ++i) {
+        if (file.hasKey(kGroupSection, numberedName(kLinkExeKeyPrefix, i)))
+            return true;
+    }
+    for (int i = 0; i < static_cast<int>(kColourSetCount); ++i) {
+        if (file.hasKey(kGroupSection, numberedName(kLightDataKeyPrefix, i)))
+            return true;
+    }
+    for (int part = 0; part < kButtonInfoParts; ++part) {
+        if (file.hasKey(kGroupSection, numberedName(kButtonInfoKeyPrefix, part + 1)))
+            return true;
+    }
+    return false;
 }
 
 void readAllLinks(const std::filesystem::path& dataFolder, const SETTING_INFO& settings,
@@ -45,8 +69,9 @@ void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
     const auto data = std::make_unique<PROFILE_DATA>();
     for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot) {
         const tagPROFILE_ICONINFO& entry = settings.profiles[slot];
-        // Another slot's existing file holds the user's work; only missing ones are made.
-        if (profileFileExists(dataFolder, entry))
+        // A file with profile data holds the user's work and is kept; only
+        // missing files and files holding nothing but their name get defaults.
+        if (profileFileHasData(dataFolder, entry))
             continue;
         *data = PROFILE_DATA{};
         DefaultProfileData(*data, true, slot);

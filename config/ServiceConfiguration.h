@@ -18,8 +18,9 @@ using ProfileLinks = std::array<LinkExeList, kProfileSlotCount>;
 void LoadServiceSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
                          ProfileLinks& links);
 
-// Writes the factory profile of every slot whose profile file is missing
-// (creating the Profiles folder). Existing profile files are never replaced.
+// Writes the factory profile of every slot whose profile file is missing or
+// holds nothing but its name (creating the Profiles folder). A file with any
+// profile data is the user's and is never replaced.
 void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
                               const SETTING_INFO& settings);
 
