@@ -23,7 +23,8 @@ enum class RegistryHive { CurrentUser, LocalMachine };
 
 class RegistryStore {
 public:
-    RegistryStore(std::filesystem::path userFile, std::vector<std::filesystem::path> machineFolders);
+    RegistryStore(std::filesystem::path userFile,
+                  std::vector<std::filesystem::path> machineFolders);
 
     // user.reg below $XDG_CONFIG_HOME/VORNIK/ and the machine folders
     // $VORNIK_MACHINE_REGISTRY_DIR, or <prefix>/share/vornik/registry.d and
@@ -34,10 +35,11 @@ public:
     [[nodiscard]] bool keyExists(RegistryHive hive, std::string_view keyPath) const;
     [[nodiscard]] std::optional<std::string> readString(RegistryHive hive, std::string_view keyPath,
                                                         std::string_view name) const;
-    [[nodiscard]] std::optional<std::uint32_t> readDword(RegistryHive hive, std::string_view keyPath,
-                                                         std::string_view name) const;
+    [[nodiscard]] std::optional<std::uint32_t>
+    readDword(RegistryHive hive, std::string_view keyPath, std::string_view name) const;
     // Direct subkeys in the order the files list them (the enumeration order).
-    [[nodiscard]] std::vector<std::string> subkeys(RegistryHive hive, std::string_view keyPath) const;
+    [[nodiscard]] std::vector<std::string> subkeys(RegistryHive hive,
+                                                   std::string_view keyPath) const;
 
     // User hive only. A write to a key that does not exist fails and changes
     // nothing; createKey makes it (and its parents). Every write replaces the

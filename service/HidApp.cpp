@@ -1,11 +1,10 @@
 #include "HidApp.h"
 
+#include "config/DataFolder.h"
 #include "platform/BusClient.h"
 #include "platform/Folders.h"
 #include "platform/Trace.h"
 #include "service/HidWnd.h"
-
-#include <system_error>
 
 namespace vornik {
 
@@ -22,9 +21,7 @@ bool CHidApp::InitInstance() {
         return false;
     }
     programFolder_ = programFolder();
-    dataFolder_ = appDataFolder() / "VORNIK" / "";
-    std::error_code error;
-    std::filesystem::create_directories(dataFolder_, error);
+    dataFolder_ = EnsureDataFolder("VORNIK") / "";
     window_ = std::make_unique<CHidWnd>();
     qCDebug(lcService) << "service window"
                        << (window_->isOnBus() ? "on the bus" : "not on the bus");

@@ -1,6 +1,6 @@
 // The service program started for real on a private session bus.
+#include "config/DataFolder.h"
 #include "platform/BusClient.h"
-#include "platform/Folders.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EventLoop.h"
 
@@ -44,7 +44,7 @@ TEST(ServiceStart, SecondStartEndsAtOnceAndLeavesOneService) {
 
 TEST(ServiceStart, FirstStartCreatesTheDataFolder) {
     auto service = startService();
-    EXPECT_TRUE(std::filesystem::is_directory(appDataFolder() / "VORNIK"));
+    EXPECT_TRUE(std::filesystem::is_directory(DataFolder()));
 }
 
 TEST(ServiceStart, StandardBusToolsReachTheHandlers) {

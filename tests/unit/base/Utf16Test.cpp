@@ -1,8 +1,8 @@
 #include "base/Utf16.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+
+#include <gtest/gtest.h>
 
 using namespace vornik;
 
@@ -19,9 +19,9 @@ TEST(Utf16, MalformedInputBecomesReplacementCharacters) {
         std::u16string expected;
     };
     const Case cases[] = {
-        {"\xC3", u"\uFFFD"},                   // truncated sequence
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},         // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // encoded surrogate
+        {"\xC3", u"\uFFFD"},                               // truncated sequence
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                     // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},           // encoded surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // beyond U+10FFFF
         {"a\xFFz", u"a\uFFFDz"},
     };

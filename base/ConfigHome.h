@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+
+namespace vornik {
+
+// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute
+// path, otherwise $HOME/.config (the home folder from the password database
+// when HOME is unset). Empty when no home folder can be found.
+[[nodiscard]] std::filesystem::path userConfigHome();
+
+} // namespace vornik

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "config/ProfileData.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace vornik {
+
+// Profile files: DataFolder/Profiles/<name>.ini, or folder/<name>.ini when a
+// folder is given. A name that could lead out of its folder names no file:
+// reads leave the record as it is and writes do nothing (and return false).
+
+// Loads a profile file into data. The file is created (holding its name) when
+// missing. Values that are missing or damaged leave their bytes as they were;
+// the links are cleared first and the first four lighting bytes are zeroed.
+void ReadProfileFile(const std::filesystem::path& dataFolder, std::u16string_view name,
+                     const std::filesystem::path& folder, PROFILE_DATA& data);
+
+// Stores a whole profile: its name, the links, the lighting, the five colour
+// sets and the key records, in one replacement of the file.
+bool WriteProfileFile(const std::filesystem::path& dataFolder, std::u16string_view name,
+                      const std::filesystem::path& folder, const PROFILE_DATA& data);
+
+// Stores only the name, the lighting and colour set 0.
+bool WriteProfileLighting(const std::filesystem::path& dataFolder, std::u16string_view name,
+                          const std::filesystem::path& folder, const PROFILE_DATA& data);
+
+// Reads only the links of a profile file (cleared first; nothing is written).
+void ReadProfileLinks(const std::filesystem::path& dataFolder, std::u16string_view name,
+                      const std::filesystem::path& folder, LinkExeList& links);
+
+} // namespace vornik

@@ -1,0 +1,92 @@
+#include "ServiceConfiguration.h"
+
+#include "base/Utf16.h"
+#include "config/ActiveProfile.h"
+#include "config/DataFolder.h"
+#include "config/IniFile.h"
+#include "config/IniKeys.h"
+#include "config/ProfileDefaults.h"
+#include "config/ProfileFiles.h"
+#include "config/ProfilePath.h"
+#include "config/Settings.h"
+
+#include <memory>
+#include <system_error>
+
+namespace vornik {
+
+namespace {
+
+bool profileFileExists(const std::filesystem::path& dataFolder, const tagPROFILE_ICONINFO& entry) {
+    const auto path = profileFilePath(dataFolder, fieldText(entry.ProfileName));
+    std::error_code error;
+    return path && std::filesystem::exists(*path, error);
+}
+
+// A file that holds more than its name: what the user (or an earlier start) stored.
+bool profileFileHasData(const std::filesystem::path& dataFolder, const tagPROFILE_ICONINFO& entry) {
+    const auto path = profileFilePath(dataFolder, fieldText(entry.ProfileName));
+    if (!path)
+        return false;
+    const IniFile file(*path);
+    if (file.hasKey(kGroupSection, kLightInfoKey))
+        return true;
+    for (int i = 0; i < static_cast<int>(kLinkCount); ++i) {
+        if (file.hasKey(kGroupSection, numberedName(kLinkExeKeyPrefix, i)))
+            return true;
+    }
+    for (int i = 0; i < static_cast<int>(kColourSetCount); ++i) {
+        if (file.hasKey(kGroupSection, numberedName(kLightDataKeyPrefix, i)))
+            return true;
+    }
+    for (int part = 0; part < kButtonInfoParts; ++part) {
+        if (file.hasKey(kGroupSection, numberedName(kButtonInfoKeyPrefix, part + 1)))
+            return true;
+    }
+    return false;
+}
+
+void readAllLinks(const std::filesystem::path& dataFolder, const SETTING_INFO& settings,
+                  ProfileLinks& links) {
+    for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot)
+        ReadProfileLinks(dataFolder, fieldText(settings.profiles[slot].ProfileName), {},
+                         links[slot]);
+}
+
+} // namespace
+
+void LoadServiceSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
+                         ProfileLinks& links) {
+    LoadSettings(dataFolder, settings, ConfigSide::Service);
+    readAllLinks(dataFolder, settings, links);
+}
+
+void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
+                              const SETTING_INFO& settings) {
+    createFolderLevels(dataFolder.parent_path(),
+                       dataFolder.filename() / utf16ToUtf8(kProfilesFolderName));
+    // 160 KB: kept off the stack.
+    const auto data = std::make_unique<PROFILE_DATA>();
+    for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot) {
+        const tagPROFILE_ICONINFO& entry = settings.profiles[slot];
+        // A file with profile data holds the user's work and is kept; only
+        // missing files and files holding nothing but their name get defaults.
+        if (profileFileHasData(dataFolder, entry))
+            continue;
+        *data = PROFILE_DATA{};
+        DefaultProfileData(*data, true, slot);
+        WriteProfileFile(dataFolder, fieldText(entry.ProfileName), {}, *data);
+    }
+}
+
+void LoadServiceConfiguration(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
+                              ProfileLinks& links) {
+    LoadServiceSettings(dataFolder, settings, links);
+    if (profileFileExists(dataFolder, settings.profiles[settings.ProfileIndex]))
+        return;
+    WriteDefaultProfileFiles(dataFolder, settings);
+    ReadActiveProfile(dataFolder, settings, ConfigSide::Service);
+    readAllLinks(dataFolder, settings, links);
+}
+
+} // namespace vornik

@@ -1,0 +1,106 @@
+#include "Settings.h"
+
+#include "base/Utf16.h"
+#include "config/ActiveProfile.h"
+#include "config/IniFile.h"
+#include "config/IniKeys.h"
+#include "config/ProfileList.h"
+#include "config/SettingKeys.h"
+#include "platform/RegistryStore.h"
+
+#include <limits>
+#include <string>
+
+namespace vornik {
+
+namespace {
+
+constexpr std::string_view kRegistryPlugValue = "DevicePlug";
+constexpr std::string_view kRegistryFirmwareValue = "FWVersion";
+
+std::int32_t fieldValue(const SETTING_INFO& settings, const SettingKey& key) {
+    return key.byteField != nullptr ? settings.*key.byteField : settings.*key.intField;
+}
+
+void setField(SETTING_INFO& settings, const SettingKey& key, std::int32_t value) {
+    if (key.intField != nullptr) {
+        settings.*key.intField = value;
+        return;
+    }
+    // A value that does not fit a byte is out of every byte field's range; it
+    // must not wrap into the range (Profile=261 is not slot 5).
+    const bool fits = value >= 0 && value <= std::numeric_limits<std::uint8_t>::max();
+    settings.*key.byteField =
+        static_cast<std::uint8_t>(fits ? value : std::numeric_limits<std::uint8_t>::max());
+}
+
+} // namespace
+
+std::filesystem::path configFilePath(const std::filesystem::path& dataFolder) {
+    return dataFolder / utf16ToUtf8(kConfigFileName);
+}
+
+void ValidateSettings(SETTING_INFO& settings) {
+    for (const SettingKey& key : kSettingKeys) {
+        const std::int32_t value = fieldValue(settings, key);
+        if (key.validated && (value < key.min || value > key.max))
+            setField(settings, key, key.replacement);
+    }
+    DefaultProfileData(settings.active, false, settings.ProfileIndex);
+}
+
+bool WriteSettings(IniFile& config, const SETTING_INFO& settings) {
+    bool ok = true;
+    for (const SettingKey& key : kSettingKeys) {
+        if (key.writtenBySettings)
+            ok = config.writeInt(kSettingSection, key.key, fieldValue(settings, key)) && ok;
+    }
+    return ok;
+}
+
+bool WriteSettings(const std::filesystem::path& dataFolder, const SETTING_INFO& settings) {
+    IniFile config(configFilePath(dataFolder));
+    return WriteSettings(config, settings) && config.save();
+}
+
+void LoadSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
+                  ConfigSide side) {
+    settings = SETTING_INFO{};
+    ValidateSettings(settings);
+    for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot) {
+        settings.profiles[slot].ProfileID = static_cast<std::int32_t>(slot);
+        setFieldText(settings.profiles[slot].ProfileName,
+                     numberedName(u"Profile ", static_cast<int>(slot)));
+    }
+
+    IniFile config(configFilePath(dataFolder));
+    if (!config.exists()) {
+        // A new config.ini holds the reset values, not the missing-key defaults.
+        WriteSettings(config, settings);
+        config.save();
+    }
+    for (const SettingKey& key : kSettingKeys)
+        setField(settings, key, config.readInt(kSettingSection, key.key, key.missingValue));
+    ReadProfileList(dataFolder, config, settings.profiles);
+    ValidateSettings(settings);
+    ReadActiveProfile(dataFolder, settings, side);
+}
+
+void WritePlugState(const std::filesystem::path& dataFolder, RegistryStore& registry,
+                    std::uint8_t plugged) {
+    IniFile config(configFilePath(dataFolder));
+    config.writeInt(kSettingSection, kPlugKey, plugged);
+    config.save();
+    // Fails without a trace when the key is missing: the suite never creates it.
+    registry.writeDword(kUserRegistryKey, kRegistryPlugValue, plugged);
+}
+
+void WriteFirmwareVersion(const std::filesystem::path& dataFolder, RegistryStore& registry,
+                          std::u16string_view version) {
+    IniFile config(configFilePath(dataFolder));
+    config.writeString(kSettingSection, kFirmwareVersionKey, version);
+    config.save();
+    registry.writeString(kUserRegistryKey, kRegistryFirmwareValue, utf16ToUtf8(version));
+}
+
+} // namespace vornik

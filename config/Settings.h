@@ -1,0 +1,41 @@
+#pragma once
+
+#include "config/ProfileDefaults.h"
+#include "config/SettingInfo.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace vornik {
+
+class IniFile;
+class RegistryStore;
+
+// config.ini below dataFolder.
+[[nodiscard]] std::filesystem::path configFilePath(const std::filesystem::path& dataFolder);
+
+// Builds the settings from config.ini and the profile files: reset, create
+// config.ini when missing, read [Setting] and the profile list, validate, and
+// read the active slot's profile file into `active`.
+void LoadSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings, ConfigSide side);
+
+// Writes the [Setting] keys Profile to SyncMode (not Plug, not FWVersion).
+bool WriteSettings(const std::filesystem::path& dataFolder, const SETTING_INFO& settings);
+bool WriteSettings(IniFile& config, const SETTING_INFO& settings);
+
+// Replaces every value outside its range, then repairs the active profile's
+// lighting with the defaults of slot `ProfileIndex`.
+void ValidateSettings(SETTING_INFO& settings);
+
+// The key HKEY_CURRENT_USER\SOFTWARE\VORNIK; the suite never creates it.
+inline constexpr std::string_view kUserRegistryKey = "SOFTWARE\\VORNIK";
+
+// [Setting] Plug, then the registry's DevicePlug (skipped when the key is missing).
+void WritePlugState(const std::filesystem::path& dataFolder, RegistryStore& registry,
+                    std::uint8_t plugged);
+// [Setting] FWVersion, then the registry's FWVersion (skipped when the key is missing).
+void WriteFirmwareVersion(const std::filesystem::path& dataFolder, RegistryStore& registry,
+                          std::u16string_view version);
+
+} // namespace vornik
