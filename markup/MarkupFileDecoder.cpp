@@ -70,6 +70,11 @@ bool startsWithCaseless(std::string_view name, std::string_view prefix) {
     return true;
 }
 
+bool endsWithCaseless(std::string_view name, std::string_view suffix) {
+    return name.size() >= suffix.size() &&
+           startsWithCaseless(name.substr(name.size() - suffix.size()), suffix);
+}
+
 // UTF-16 from 16-bit units; zero units are dropped and counted.
 std::size_t decodeUtf16(std::u16string& out, std::string_view bytes, bool bigEndian) {
     const std::size_t units = bytes.size() / 2;
@@ -284,7 +289,14 @@ DecodedMarkupFile decodeMarkupFile(std::string_view bytes) {
 
     bool assumedUtf8 = false;
     if (name.empty()) {
-        name = findDeclaredEncoding(bytes.substr(0, kDeclarationWindow));
+        // Zero bytes are skipped here as everywhere else, so that a declaration
+        // in a wide file without a mark is found too.
+        std::string sample;
+        for (const char c : bytes.substr(0, kDeclarationWindow)) {
+            if (c != 0)
+                sample.push_back(c);
+        }
+        name = findDeclaredEncoding(sample);
         if (name.empty() && bytes.front() == '<') {
             name = "UTF-8";
             assumedUtf8 = true;
@@ -298,14 +310,23 @@ DecodedMarkupFile decodeMarkupFile(std::string_view bytes) {
         startsWithCaseless(name, "UTF-32")) {
         std::size_t nulls = 0;
         std::size_t units = 0;
+        // A name without byte order ("UTF-16", "UTF-32") is big-endian when
+        // the first character's high byte comes first, as XML's own detection does.
+        const bool leadingZero = bytes.size() >= 2 && bytes[0] == 0 && bytes[1] != 0;
         if (startsWithCaseless(name, "UTF-32")) {
-            const bool bigEndian = codePage == kCodePageUtf32Be;
+            const bool bigEndian = codePage == kCodePageUtf32Be ||
+                                   (!endsWithCaseless(name, "LE") && bytes.size() >= 4 &&
+                                    bytes[0] == 0 && bytes[3] != 0);
             nulls = decodeUtf32(file.text, bytes, bigEndian);
             units = bytes.size() / 4;
         } else {
-            nulls = decodeUtf16(file.text, bytes, codePage == kCodePageUtf16Be);
+            const bool bigEndian =
+                codePage == kCodePageUtf16Be || (!endsWithCaseless(name, "LE") && leadingZero);
+            nulls = decodeUtf16(file.text, bytes, bigEndian);
             units = bytes.size() / 2;
         }
+        if (!file.text.empty() && file.text.front() == 0xFEFF)
+            file.text.erase(0, 1); // a mark inside the declared encoding
         file.resultText = name + " " + lengthText(units) + nullsText(nulls) + "to " +
                           std::to_string(file.text.size()) + " wide chars ";
         return file;
