@@ -1,0 +1,100 @@
+#pragma once
+
+#include "device/HidAccess.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct hid_device_;
+struct udev;
+struct udev_monitor;
+class QSocketNotifier;
+
+namespace vornik {
+
+// The real keyboard: its hidraw nodes opened through hidapi, every top-level
+// collection of a node's report descriptor one interface, arrival and removal
+// followed through a udev monitor. Input reports are read on one thread per
+// node and handed to the callback.
+class HidrawHidAccess : public QObject, public HidAccess {
+    Q_OBJECT
+
+public:
+    // Feature reports (SET_REPORT / GET_REPORT on the control pipe) carry
+    // commands and replies unless VORNIK_HID_TRANSFER=interrupt selects
+    // output and input reports.
+    enum class Transfer { Feature, Interrupt };
+    [[nodiscard]] static Transfer transferFromEnvironment();
+
+    explicit HidrawHidAccess(Transfer transfer = transferFromEnvironment());
+    ~HidrawHidAccess() override;
+
+    void stop() override;
+    void setFilter(const _DEVICE_FILTER& filter) override;
+    void setCallback(HidInputCallback callback) override;
+    bool start(QObject* window, std::uint32_t message) override;
+    bool write(std::uint16_t handle, std::span<const std::uint8_t> report) override;
+    bool read(std::uint16_t handle, std::span<std::uint8_t> buffer) override;
+
+private:
+    struct Node {
+        std::string path;
+        std::uint64_t generation = 0;
+        hid_device_* device = nullptr;
+        std::vector<std::uint16_t> handles;
+        std::thread reader;
+        std::atomic<bool> stopping{false};
+        // Interrupt transfers: replies that a read() waits for.
+        std::mutex replyMutex;
+        std::condition_variable replyArrived;
+        bool awaitingReply = false;
+        std::deque<std::vector<std::uint8_t>> replies;
+    };
+    struct Collection {
+        std::uint16_t usage;
+        std::uint16_t usagePage;
+        Node* node;
+    };
+
+    void openMatchingNodes();
+    void openNode(const std::string& path);
+    void closeNode(const std::string& path, bool notifyClosures);
+    void closeAllNodes(bool notifyClosures);
+    void readerLoop(Node* node);
+    void onUdevEvent();
+    void notify(std::uint32_t event, std::uint16_t handle, const Collection& collection);
+    [[nodiscard]] bool filterAccepts(std::uint16_t usage, std::uint16_t usagePage) const;
+    Node* nodeOf(std::uint16_t handle) const;
+
+    Transfer transfer_;
+    _DEVICE_FILTER filter_{};
+    std::mutex callbackMutex_;
+    HidInputCallback callback_;
+    QPointer<QObject> window_;
+    std::uint32_t message_ = 0;
+    bool started_ = false;
+    std::map<std::string, std::unique_ptr<Node>> nodes_;
+    std::map<std::uint16_t, Collection> collections_;
+    std::uint16_t nextHandle_ = 1;
+    std::uint64_t nextGeneration_ = 1;
+    udev* udev_ = nullptr;
+    udev_monitor* monitor_ = nullptr;
+    std::unique_ptr<QSocketNotifier> monitorNotifier_;
+};
+
+// The report descriptor of a hidraw node (/dev/hidrawN): from sysfs, else
+// from the node itself. Empty when neither can be read.
+[[nodiscard]] std::vector<std::uint8_t> readReportDescriptor(const std::string& nodePath);
+
+} // namespace vornik
