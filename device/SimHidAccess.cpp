@@ -19,9 +19,13 @@ SimHidAccess::SimHidAccess(std::string socketPath)
     connect(&reconnectTimer_, &QTimer::timeout, this, &SimHidAccess::tryConnect);
 }
 
-SimHidAccess::~SimHidAccess() { stop(); }
+SimHidAccess::~SimHidAccess() {
+    stop();
+}
 
-void SimHidAccess::setFilter(const _DEVICE_FILTER& filter) { filter_ = filter; }
+void SimHidAccess::setFilter(const _DEVICE_FILTER& filter) {
+    filter_ = filter;
+}
 
 void SimHidAccess::setCallback(HidInputCallback callback) {
     std::lock_guard lock(mutex_);
@@ -173,7 +177,8 @@ void SimHidAccess::readerLoop(int fd) {
             break; // unknown frames are skipped
         }
     }
-    QMetaObject::invokeMethod(this, [this, fd] { onConnectionLost(fd); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, fd] { onConnectionLost(fd); }, Qt::QueuedConnection);
 }
 
 std::optional<std::vector<std::uint8_t>>
@@ -189,8 +194,8 @@ SimHidAccess::request(std::uint8_t type, std::span<const std::uint8_t> payload,
         awaitedReply_ = 0;
         return std::nullopt;
     }
-    const bool answered = replyArrived_.wait_for(
-        lock, std::chrono::milliseconds(kReplyTimeoutMs), [&] { return reply_ || fd_ < 0; });
+    const bool answered = replyArrived_.wait_for(lock, std::chrono::milliseconds(kReplyTimeoutMs),
+                                                 [&] { return reply_ || fd_ < 0; });
     awaitedReply_ = 0;
     if (!answered || !reply_)
         return std::nullopt;
@@ -218,8 +223,8 @@ bool SimHidAccess::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
     }
     std::vector<std::uint8_t> payload;
     simwire::appendU16(payload, handle);
-    simwire::appendU16(payload, static_cast<std::uint16_t>(std::min<std::size_t>(buffer.size(),
-                                                                                 0xFFFF)));
+    simwire::appendU16(payload,
+                       static_cast<std::uint16_t>(std::min<std::size_t>(buffer.size(), 0xFFFF)));
     payload.push_back(buffer[0]);
     const auto reply = request(simwire::kRead, payload, simwire::kReadReply);
     if (!reply || reply->empty() || (*reply)[0] == 0)

@@ -48,9 +48,8 @@ private:
     void disconnect(bool notifyClosures);
     void readerLoop(int fd);
     void onConnectionLost(int fd);
-    std::optional<std::vector<std::uint8_t>> request(std::uint8_t type,
-                                                     std::span<const std::uint8_t> payload,
-                                                     std::uint8_t replyType);
+    std::optional<std::vector<std::uint8_t>>
+    request(std::uint8_t type, std::span<const std::uint8_t> payload, std::uint8_t replyType);
     void notify(std::uint32_t event, std::uint16_t handle, const Collection& c);
     [[nodiscard]] bool filterAccepts(const Collection& c) const;
 

@@ -15,7 +15,8 @@ std::vector<std::uint8_t> encodeFrame(std::uint8_t type, std::span<const std::ui
     frame.reserve(kHeaderSize + length);
     frame.push_back(type);
     appendU16(frame, static_cast<std::uint16_t>(length));
-    frame.insert(frame.end(), payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(length));
+    frame.insert(frame.end(), payload.begin(),
+                 payload.begin() + static_cast<std::ptrdiff_t>(length));
     return frame;
 }
 
