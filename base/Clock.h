@@ -22,6 +22,19 @@ public:
 
 Clock& systemClock();
 
+// The system clock with every wait divided by `divisor`, for integration
+// tests that run the real protocol against a simulator with relaxed timing.
+class ScaledClock final : public Clock {
+public:
+    explicit ScaledClock(int divisor)
+        : divisor_(divisor < 1 ? 1 : divisor) {}
+    [[nodiscard]] Duration now() const override { return systemClock().now(); }
+    void sleepFor(Duration duration) override { systemClock().sleepFor(duration / divisor_); }
+
+private:
+    int divisor_;
+};
+
 // A clock that only moves when told to; sleepFor advances it at once and
 // remembers every wait in order.
 class ManualClock final : public Clock {
