@@ -8,6 +8,7 @@
 #include "config/ProfileDefaults.h"
 #include "config/ProfileFiles.h"
 #include "config/ProfilePath.h"
+#include "config/ProfileStruct.h"
 #include "config/Settings.h"
 
 #include <memory>
@@ -73,7 +74,7 @@ void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
         // missing files and files holding nothing but their name get defaults.
         if (profileFileHasData(dataFolder, entry))
             continue;
-        *data = PROFILE_DATA{};
+        zeroRecord(*data);
         DefaultProfileData(*data, true, slot);
         WriteProfileFile(dataFolder, fieldText(entry.ProfileName), {}, *data);
     }

@@ -5,6 +5,7 @@
 #include "config/IniFile.h"
 #include "config/IniKeys.h"
 #include "config/ProfileList.h"
+#include "config/ProfileStruct.h"
 #include "config/SettingKeys.h"
 #include "platform/RegistryStore.h"
 
@@ -65,7 +66,7 @@ bool WriteSettings(const std::filesystem::path& dataFolder, const SETTING_INFO& 
 
 void LoadSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
                   ConfigSide side) {
-    settings = SETTING_INFO{};
+    zeroRecord(settings);
     ValidateSettings(settings);
     for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot) {
         settings.profiles[slot].ProfileID = static_cast<std::int32_t>(slot);
