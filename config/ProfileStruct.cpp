@@ -93,45 +93,51 @@ std::size_t decodeSse2(const char16_t* in, std::uint8_t* out, std::size_t count,
 #endif
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// packus works within 128-bit halves; the permute puts its result back in order.
-__attribute__((target("avx2"), always_inline)) inline __m256i packInOrder(__m256i a, __m256i b) {
-    return _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
-}
-
+// Hexadecimal digits by the high and the low half of their byte: a byte is a
+// digit when both halves have a class bit in common ('0'-'9': 0x30-0x39,
+// 'A'-'F' and 'a'-'f': 0x41-0x46 and 0x61-0x66). The nibble is the low half,
+// plus 9 for a letter.
 __attribute__((target("avx2"), always_inline)) inline __m256i nibblesAvx2(__m256i chars,
                                                                           __m256i& invalid) {
-    const __m256i digit = _mm256_sub_epi8(chars, _mm256_set1_epi8('0'));
-    const __m256i letter =
-        _mm256_sub_epi8(_mm256_or_si256(chars, _mm256_set1_epi8(0x20)), _mm256_set1_epi8('a'));
-    const __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(digit, _mm256_set1_epi8(9)), digit);
-    const __m256i isLetter =
-        _mm256_cmpeq_epi8(_mm256_min_epu8(letter, _mm256_set1_epi8(5)), letter);
-    invalid = _mm256_or_si256(
-        invalid, _mm256_andnot_si256(_mm256_or_si256(isDigit, isLetter), _mm256_set1_epi8(-1)));
-    return _mm256_or_si256(
-        _mm256_and_si256(digit, isDigit),
-        _mm256_and_si256(_mm256_add_epi8(letter, _mm256_set1_epi8(10)), isLetter));
+    const __m256i classByHigh = _mm256_setr_epi8(0, 0, 0, 1, 2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, //
+                                                 0, 0, 0, 1, 2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i classByLow = _mm256_setr_epi8(1, 3, 3, 3, 3, 3, 3, 1, 1, 1, 0, 0, 0, 0, 0, 0, //
+                                                1, 3, 3, 3, 3, 3, 3, 1, 1, 1, 0, 0, 0, 0, 0, 0);
+    const __m256i addByHigh = _mm256_setr_epi8(0, 0, 0, 0, 9, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, //
+                                               0, 0, 0, 0, 9, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i low4 = _mm256_set1_epi8(0x0F);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(chars, 4), low4);
+    const __m256i low = _mm256_and_si256(chars, low4);
+    const __m256i classes = _mm256_and_si256(_mm256_shuffle_epi8(classByHigh, high),
+                                             _mm256_shuffle_epi8(classByLow, low));
+    invalid = _mm256_or_si256(invalid, _mm256_cmpeq_epi8(classes, _mm256_setzero_si256()));
+    return _mm256_add_epi8(low, _mm256_shuffle_epi8(addByHigh, high));
 }
 
-__attribute__((target("avx2"), always_inline)) inline __m256i combineAvx2(__m256i values) {
-    return _mm256_or_si256(
-        _mm256_slli_epi16(_mm256_and_si256(values, _mm256_set1_epi16(0x00FF)), 4),
-        _mm256_srli_epi16(values, 8));
-}
-
-// The same, 32 bytes at a time, on processors that have AVX2 (checked at run time).
+// The same as decodeSse2, 32 bytes at a time, on processors that have AVX2
+// (checked at run time).
 __attribute__((target("avx2"))) std::size_t decodeAvx2(const char16_t* in, std::uint8_t* out,
                                                        std::size_t count, DecodeState& state) {
+    // Each 16-bit lane holds the high digit's nibble in its low byte: x16 plus the other.
+    const __m256i weights = _mm256_set1_epi16(0x0110);
+    // packus interleaves 128-bit halves; after two rounds the 4-byte groups
+    // stand in the order 0, 2, 4, 6, 1, 3, 5, 7.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     __m256i invalid = _mm256_setzero_si256();
     __m256i sums = _mm256_setzero_si256();
     std::size_t i = 0;
     for (; i + 32 <= count; i += 32) {
         const auto* units = reinterpret_cast<const __m256i*>(in + 2 * i);
+        // Units above 0xFF saturate to 0x00 or 0xFF when packed: neither is a digit.
         const __m256i first = nibblesAvx2(
-            packInOrder(_mm256_loadu_si256(units), _mm256_loadu_si256(units + 1)), invalid);
+            _mm256_packus_epi16(_mm256_loadu_si256(units), _mm256_loadu_si256(units + 1)), invalid);
         const __m256i second = nibblesAvx2(
-            packInOrder(_mm256_loadu_si256(units + 2), _mm256_loadu_si256(units + 3)), invalid);
-        const __m256i bytes = packInOrder(combineAvx2(first), combineAvx2(second));
+            _mm256_packus_epi16(_mm256_loadu_si256(units + 2), _mm256_loadu_si256(units + 3)),
+            invalid);
+        const __m256i bytes =
+            _mm256_permutevar8x32_epi32(_mm256_packus_epi16(_mm256_maddubs_epi16(first, weights),
+                                                            _mm256_maddubs_epi16(second, weights)),
+                                        order);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), bytes);
         sums = _mm256_add_epi64(sums, _mm256_sad_epu8(bytes, _mm256_setzero_si256()));
     }
