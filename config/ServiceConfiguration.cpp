@@ -64,8 +64,10 @@ void LoadServiceSettings(const std::filesystem::path& dataFolder, SETTING_INFO& 
 
 void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
                               const SETTING_INFO& settings) {
-    createFolderLevels(dataFolder.parent_path(),
-                       dataFolder.filename() / utf16ToUtf8(kProfilesFolderName));
+    // "…/VORNIK" and "…/VORNIK/" name the same folder.
+    const std::filesystem::path folder =
+        dataFolder.has_filename() ? dataFolder : dataFolder.parent_path();
+    createFolderLevels(folder.parent_path(), folder.filename() / utf16ToUtf8(kProfilesFolderName));
     // 160 KB: kept off the stack.
     const auto data = std::make_unique<PROFILE_DATA>();
     for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot) {

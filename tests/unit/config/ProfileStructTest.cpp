@@ -68,7 +68,8 @@ TEST(ProfileStruct, EveryPositionOfLongValuesIsDecodedAndChecked) {
             std::u16string damaged = text;
             damaged[pos] = unit;
             std::vector<std::uint8_t> destination(bytes.size(), 0xEE);
-            EXPECT_FALSE(decodeProfileStruct(damaged, destination)) << pos << " " << static_cast<unsigned>(unit);
+            EXPECT_FALSE(decodeProfileStruct(damaged, destination))
+                << pos << " " << static_cast<unsigned>(unit);
             EXPECT_EQ(destination, std::vector<std::uint8_t>(bytes.size(), 0xEE));
         }
     }
