@@ -65,60 +65,73 @@ std::filesystem::path resolveLinks(const std::filesystem::path& path) {
 
 std::filesystem::path temporaryName(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
-    const auto name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +
-                      "-" + std::to_string(counter.fetch_add(1));
+    std::string name(".");
+    name.append(target.filename().string());
+    name.append(".tmp-");
+    name.append(std::to_string(::getpid()));
+    name.append("-");
+    name.append(std::to_string(counter.fetch_add(1)));
     return target.parent_path() / name;
 }
 
 } // namespace
 
-WholeFile readWholeFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
-    WholeFile result;
+WholeFileStatus readWholeFileInto(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                                  const std::function<char*(std::size_t)>& storage,
+                                  std::size_t& length) {
+    length = 0;
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        result.status = errno == ENOENT || errno == ENOTDIR ? WholeFileStatus::Missing
-                                                            : WholeFileStatus::Unreadable;
-        return result;
-    }
+    if (fd.get() < 0)
+        return errno == ENOENT || errno == ENOTDIR ? WholeFileStatus::Missing
+                                                   : WholeFileStatus::Unreadable;
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        result.status = WholeFileStatus::Unreadable;
-        return result;
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-        result.status = WholeFileStatus::TooLarge;
-        return result;
-    }
-    // The size is a hint only: another writer may have replaced the file meanwhile,
-    // but a rename never changes an open file, so reading to the end is safe.
-    result.bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t filled = 0;
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return WholeFileStatus::Unreadable;
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+        return WholeFileStatus::TooLarge;
+    // The size is a hint only: the file may grow while it is read, so reading
+    // goes on to the end, one byte past the limit at most.
+    // One byte more than the size, so that the end shows without growing the buffer.
+    std::size_t capacity =
+        static_cast<std::size_t>(std::min<std::uintmax_t>(maxBytes + 1, info.st_size + 1u));
+    char* buffer = storage(capacity);
     for (;;) {
-        if (filled == result.bytes.size()) {
-            if (result.bytes.size() >= maxBytes + 1)
+        if (length == capacity) {
+            if (capacity > maxBytes)
                 break;
-            result.bytes.resize(std::min<std::uintmax_t>(maxBytes + 1, result.bytes.size() + 4096));
+            capacity =
+                static_cast<std::size_t>(std::min<std::uintmax_t>(maxBytes + 1, capacity + 65536));
+            buffer = storage(capacity);
         }
-        const ssize_t got =
-            ::read(fd.get(), result.bytes.data() + filled, result.bytes.size() - filled);
+        const ssize_t got = ::read(fd.get(), buffer + length, capacity - length);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            result.bytes.clear();
-            result.status = WholeFileStatus::Unreadable;
-            return result;
+            length = 0;
+            return WholeFileStatus::Unreadable;
         }
         if (got == 0)
             break;
-        filled += static_cast<std::size_t>(got);
+        length += static_cast<std::size_t>(got);
     }
-    if (filled > maxBytes) {
-        result.bytes.clear();
-        result.status = WholeFileStatus::TooLarge;
-        return result;
+    if (length > maxBytes) {
+        length = 0;
+        return WholeFileStatus::TooLarge;
     }
-    result.bytes.resize(filled);
-    result.status = WholeFileStatus::Read;
+    return WholeFileStatus::Read;
+}
+
+WholeFile readWholeFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+    WholeFile result;
+    std::size_t length = 0;
+    result.status = readWholeFileInto(
+        path, maxBytes,
+        [&](std::size_t bytes) {
+            result.bytes.resize(bytes);
+            return result.bytes.data();
+        },
+        length);
+    result.bytes.resize(length);
     return result;
 }
 
@@ -153,12 +166,6 @@ bool replaceFileAtomically(const std::filesystem::path& path, std::string_view b
         ::unlink(temporary.c_str());
         return false;
     }
-    // The rename itself reaches the disk only with its folder; best effort, the
-    // file is already whole either way.
-    FileDescriptor folder(::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
-                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
-        ::fsync(folder.get());
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,14 @@ struct WholeFile {
 // Reads a regular file completely; anything else (a folder, a device) is Unreadable.
 [[nodiscard]] WholeFile readWholeFile(const std::filesystem::path& path,
                                       std::uintmax_t maxBytes = kMaxWholeFileBytes);
+
+// The same into storage of the caller's choice, so that a UTF-16 file can be
+// read straight into 16-bit units: storage(n) must return room for n bytes
+// (keeping the bytes already read). `length` receives the number of bytes read.
+[[nodiscard]] WholeFileStatus readWholeFileInto(const std::filesystem::path& path,
+                                                std::uintmax_t maxBytes,
+                                                const std::function<char*(std::size_t)>& storage,
+                                                std::size_t& length);
 
 // Replaces (or creates) the file at path with bytes. The temporary file is
 // removed when anything fails, and the old file is then left as it was. An

@@ -1,14 +1,36 @@
 #include "TextLines.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vornik {
+
+namespace {
+
+// The next '\n' unit at or after `from`. Searching the bytes with memchr is
+// many times faster than a unit-by-unit loop over a long line.
+std::size_t findNewline(std::u16string_view text, std::size_t from) {
+    const char* bytes = reinterpret_cast<const char*>(text.data());
+    while (from < text.size()) {
+        const void* hit = std::memchr(bytes + 2 * from, '\n', 2 * (text.size() - from));
+        if (hit == nullptr)
+            break;
+        const std::size_t unit =
+            static_cast<std::size_t>(static_cast<const char*>(hit) - bytes) / 2;
+        if (text[unit] == u'\n')
+            return unit;
+        from = unit + 1;
+    }
+    return std::u16string_view::npos;
+}
+
+} // namespace
 
 std::vector<std::u16string_view> splitLinesKeepingEnds(std::u16string_view text) {
     std::vector<std::u16string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t newline = text.find(u'\n', start);
+        const std::size_t newline = findNewline(text, start);
         const std::size_t end = newline == std::u16string_view::npos ? text.size() : newline + 1;
         lines.push_back(text.substr(start, end - start));
         start = end;

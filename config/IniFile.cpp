@@ -3,6 +3,8 @@
 #include "base/AtomicFile.h"
 #include "base/TextLines.h"
 
+#include <bit>
+#include <cstring>
 #include <string>
 
 namespace vornik {
@@ -35,23 +37,57 @@ std::u16string_view unquoted(std::u16string_view value) {
     return value;
 }
 
+std::u16string makeKeyLine(std::u16string_view key, std::u16string_view value) {
+    std::u16string line;
+    line.reserve(key.size() + 1 + value.size() + kNewline.size());
+    line.append(key).append(u"=").append(value);
+    return line;
+}
+
 } // namespace
 
 IniFile::IniFile(std::filesystem::path path)
     : path_(std::move(path)) {
-    WholeFile whole = readWholeFile(path_);
-    if (whole.status == WholeFileStatus::Missing)
+    // Read straight into 16-bit units, left uninitialised: our own files need
+    // no decoding at all, and a profile file is hundreds of kilobytes.
+    std::size_t capacityUnits = 0;
+    std::size_t length = 0;
+    const WholeFileStatus status = readWholeFileInto(
+        path_, kMaxWholeFileBytes,
+        [&](std::size_t bytes) {
+            const std::size_t units = (bytes + 1) / 2;
+            if (units > capacityUnits) {
+                auto grown = std::make_unique_for_overwrite<char16_t[]>(units);
+                if (buffer_)
+                    std::memcpy(grown.get(), buffer_.get(), capacityUnits * 2);
+                buffer_ = std::move(grown);
+                capacityUnits = units;
+            }
+            return reinterpret_cast<char*>(buffer_.get());
+        },
+        length);
+    if (status == WholeFileStatus::Missing)
         return;
     exists_ = true;
-    if (whole.status != WholeFileStatus::Read) {
+    if (status != WholeFileStatus::Read) {
         // Too large or unreadable: answer with defaults and never overwrite it.
+        buffer_.reset();
         usable_ = false;
         return;
     }
-    DecodedText decoded = decodeText(whole.bytes);
-    encoding_ = decoded.encoding;
-    text_ = std::move(decoded.text);
-    const std::vector<std::u16string_view> raw = splitLinesKeepingEnds(text_);
+    std::u16string_view text;
+    if (std::endian::native == std::endian::little && length >= 2 && buffer_[0] == u'\uFEFF') {
+        text =
+            std::u16string_view(buffer_.get() + 1, length / 2 - 1); // an odd last byte is no unit
+    } else {
+        DecodedText decoded =
+            decodeText(std::string_view(reinterpret_cast<const char*>(buffer_.get()), length));
+        buffer_.reset();
+        encoding_ = decoded.encoding;
+        decoded_ = std::move(decoded.text);
+        text = decoded_;
+    }
+    const std::vector<std::u16string_view> raw = splitLinesKeepingEnds(text);
     lines_.reserve(raw.size());
     for (const auto line : raw)
         lines_.push_back(parse(line));
@@ -161,15 +197,15 @@ bool IniFile::writeString(std::u16string_view section, std::u16string_view key,
     const std::size_t sectionLine = findSection(section);
     if (sectionLine == kNone) {
         std::size_t end = lines_.size();
-        insertLine(end, u"[" + std::u16string(trimBlanks(section)) + u"]");
-        insertLine(end + 1, std::u16string(trimBlanks(key)) + u"=" + std::u16string(value));
+        insertLine(end, std::u16string(u"[").append(trimBlanks(section)).append(u"]"));
+        insertLine(end + 1, makeKeyLine(trimBlanks(key), value));
         changed_ = true;
         return true;
     }
     if (const std::size_t keyLine = findKey(sectionLine, key); keyLine != kNone) {
         Line& line = lines_[keyLine];
         // The key keeps the spelling it has in the file.
-        std::u16string raw = std::u16string(line.name) + u"=" + std::u16string(value);
+        std::u16string raw = makeKeyLine(line.name, value);
         raw += lineEnd(line.raw);
         if (raw != line.raw) {
             line = parse(keep(std::move(raw)));
@@ -184,7 +220,7 @@ bool IniFile::writeString(std::u16string_view section, std::u16string_view key,
         if (!trimBlanks(lineContent(lines_[i].raw)).empty())
             insertAt = i + 1;
     }
-    insertLine(insertAt, std::u16string(trimBlanks(key)) + u"=" + std::u16string(value));
+    insertLine(insertAt, makeKeyLine(trimBlanks(key), value));
     changed_ = true;
     return true;
 }
@@ -207,15 +243,24 @@ bool IniFile::save() {
     std::size_t units = 0;
     for (const Line& line : lines_)
         units += line.raw.size();
-    std::u16string text;
-    text.reserve(units);
-    for (const Line& line : lines_)
-        text += line.raw;
-    // A Windows-1252 file that must hold a character it has no byte for
-    // becomes UTF-16LE, which keeps every character it already had.
-    if (!canEncode(text, encoding_))
-        encoding_ = TextEncoding::Utf16Le;
-    if (!replaceFileAtomically(path_, encodeText(text, encoding_)))
+    std::string bytes;
+    if (encoding_ == TextEncoding::Utf16Le) {
+        bytes.reserve(2 * (units + 1));
+        bytes = byteOrderMark(encoding_);
+        for (const Line& line : lines_)
+            appendEncoded(bytes, line.raw, encoding_);
+    } else {
+        std::u16string text;
+        text.reserve(units);
+        for (const Line& line : lines_)
+            text += line.raw;
+        // A Windows-1252 file that must hold a character it has no byte for
+        // becomes UTF-16LE, which keeps every character it already had.
+        if (!canEncode(text, encoding_))
+            encoding_ = TextEncoding::Utf16Le;
+        bytes = encodeText(text, encoding_);
+    }
+    if (!replaceFileAtomically(path_, bytes))
         return false;
     exists_ = true;
     changed_ = false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -86,7 +87,10 @@ private:
     bool usable_ = true;
     bool changed_ = false;
     TextEncoding encoding_ = TextEncoding::Utf16Le;
-    std::u16string text_;              // the file as read
+    // The file as read: our own UTF-16LE files stay in the buffer they were
+    // read into (unit 0 is the byte-order mark), others are decoded.
+    std::unique_ptr<char16_t[]> buffer_;
+    std::u16string decoded_;
     std::deque<std::u16string> added_; // lines written since; a deque never moves them
     std::vector<Line> lines_;
 };

@@ -2,6 +2,7 @@
 
 #include "base/Utf16.h"
 #include "config/ProfileDefaultValues.h"
+#include "config/ProfileStruct.h"
 
 #include <algorithm>
 
@@ -32,8 +33,8 @@ void DefaultProfileData(PROFILE_DATA& data, bool clear, std::size_t slot) {
     if (slot >= kProfileSlotCount)
         slot = 0;
     if (clear) {
-        data.LinkExe = {};
-        data.keys = {};
+        zeroRecord(data.LinkExe);
+        zeroRecord(data.keys);
     }
     LIGHT_INFO& light = data.lightInfo;
     const SlotLighting& defaults = kSlotLighting[slot];
@@ -61,7 +62,7 @@ void DefaultProfileData(PROFILE_DATA& data, bool clear, std::size_t slot) {
 }
 
 void ClearProfileData(PROFILE_DATA& data, std::size_t slot, ConfigSide side) {
-    data = PROFILE_DATA{};
+    zeroRecord(data);
     data.lightInfo.brightness = kDefaultBrightness;
     for (std::size_t j = 0; j < data.colourSets.size(); ++j)
         renewSet(data.colourSets[j], j);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,14 @@ template <typename Record>
 requires std::is_trivially_copyable_v<Record>
 [[nodiscard]] std::span<std::uint8_t> recordBytes(Record& record) {
     return {reinterpret_cast<std::uint8_t*>(&record), sizeof(Record)};
+}
+
+// Sets a record to zero bytes, as the records are reset. Assigning `Record{}`
+// would build a 160 KB temporary first.
+template <typename Record>
+requires std::is_trivially_copyable_v<Record> && std::has_unique_object_representations_v<Record>
+void zeroRecord(Record& record) {
+    std::memset(static_cast<void*>(&record), 0, sizeof(Record));
 }
 
 } // namespace vornik

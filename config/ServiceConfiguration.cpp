@@ -8,6 +8,7 @@
 #include "config/ProfileDefaults.h"
 #include "config/ProfileFiles.h"
 #include "config/ProfilePath.h"
+#include "config/ProfileStruct.h"
 #include "config/Settings.h"
 
 #include <memory>
@@ -63,8 +64,10 @@ void LoadServiceSettings(const std::filesystem::path& dataFolder, SETTING_INFO& 
 
 void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
                               const SETTING_INFO& settings) {
-    createFolderLevels(dataFolder.parent_path(),
-                       dataFolder.filename() / utf16ToUtf8(kProfilesFolderName));
+    // "…/VORNIK" and "…/VORNIK/" name the same folder.
+    const std::filesystem::path folder =
+        dataFolder.has_filename() ? dataFolder : dataFolder.parent_path();
+    createFolderLevels(folder.parent_path(), folder.filename() / utf16ToUtf8(kProfilesFolderName));
     // 160 KB: kept off the stack.
     const auto data = std::make_unique<PROFILE_DATA>();
     for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot) {
@@ -73,7 +76,7 @@ void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
         // missing files and files holding nothing but their name get defaults.
         if (profileFileHasData(dataFolder, entry))
             continue;
-        *data = PROFILE_DATA{};
+        zeroRecord(*data);
         DefaultProfileData(*data, true, slot);
         WriteProfileFile(dataFolder, fieldText(entry.ProfileName), {}, *data);
     }

@@ -8,6 +8,8 @@
 #include "config/SettingKeys.h"
 #include "platform/RegistryStore.h"
 
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -65,7 +67,10 @@ bool WriteSettings(const std::filesystem::path& dataFolder, const SETTING_INFO& 
 
 void LoadSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
                   ConfigSide side) {
-    settings = SETTING_INFO{};
+    // The reset of `active` is left to ReadActiveProfile below, which clears it
+    // completely before the profile is read; zeroing its 160 KB twice would
+    // only cost time.
+    std::memset(static_cast<void*>(&settings), 0, offsetof(SETTING_INFO, active));
     ValidateSettings(settings);
     for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot) {
         settings.profiles[slot].ProfileID = static_cast<std::int32_t>(slot);

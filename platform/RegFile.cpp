@@ -254,7 +254,7 @@ void RegFile::appendHeader(Hive hive, const std::vector<std::u16string>& path) {
     std::u16string header = u"[";
     header += hiveText(hive);
     for (const auto& part : path)
-        header += u"\\" + part;
+        header.append(u"\\").append(part);
     header += u"]";
     insertLine(raw_.size(), std::move(header));
 }
@@ -265,7 +265,7 @@ void RegFile::setValue(Hive hive, const std::vector<std::u16string>& path, std::
     // An existing value keeps the spelling of its name, as the registry does.
     const std::u16string_view spelling =
         existing ? std::u16string_view(parsed_[*existing].name) : name;
-    std::u16string content = spelling.empty() ? u"@" : u"\"" + escaped(spelling) + u"\"";
+    std::u16string content = spelling.empty() ? std::u16string(u"@") : stringValueText(spelling);
     content += u"=";
     content += valueText;
     if (existing) {
@@ -289,7 +289,9 @@ void RegFile::setValue(Hive hive, const std::vector<std::u16string>& path, std::
 }
 
 std::u16string RegFile::stringValueText(std::u16string_view text) {
-    return u"\"" + escaped(text) + u"\"";
+    std::u16string out(u"\"");
+    out.append(escaped(text)).append(u"\"");
+    return out;
 }
 
 std::u16string RegFile::dwordValueText(std::uint32_t value) {

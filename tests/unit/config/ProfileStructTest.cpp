@@ -4,6 +4,7 @@
 #include "config/MacroEvent.h"
 
 #include <array>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,36 @@ TEST(ProfileStruct, DecodesOnlyExactLengthValidHexWithMatchingChecksum) {
             c.ok ? std::array<std::uint8_t, 3>{0xAB, 0xFF, 0x58}
                  : std::array<std::uint8_t, 3>{1, 2, 3};
         EXPECT_EQ(destination, expected) << c.what;
+    }
+}
+
+// The decoder works in wide blocks with a narrower and a unit-by-unit tail;
+// every position of every block must be checked like the others.
+TEST(ProfileStruct, EveryPositionOfLongValuesIsDecodedAndChecked) {
+    std::vector<std::uint8_t> bytes(77);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    const std::u16string text = encodeProfileStruct(bytes);
+    std::vector<std::uint8_t> decoded(bytes.size());
+    ASSERT_TRUE(decodeProfileStruct(text, decoded));
+    EXPECT_EQ(decoded, bytes);
+    std::u16string lower = text;
+    for (auto& unit : lower)
+        unit = unit >= u'A' && unit <= u'F' ? static_cast<char16_t>(unit + 0x20) : unit;
+    ASSERT_TRUE(decodeProfileStruct(lower, decoded));
+
+    // Units that are no digit, some of them equal to a digit in their low byte.
+    const char16_t bad[] = {u'G', u'g', u'/',   u':',   u'@',   u'`',
+                            u' ', 0,    0x0130, 0x0141, 0xFF10, 0x8030};
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        for (const char16_t unit : bad) {
+            std::u16string damaged = text;
+            damaged[pos] = unit;
+            std::vector<std::uint8_t> destination(bytes.size(), 0xEE);
+            EXPECT_FALSE(decodeProfileStruct(damaged, destination))
+                << pos << " " << static_cast<unsigned>(unit);
+            EXPECT_EQ(destination, std::vector<std::uint8_t>(bytes.size(), 0xEE));
+        }
     }
 }
 
