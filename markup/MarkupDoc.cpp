@@ -30,7 +30,11 @@ std::string systemMessage(int error) {
 }
 
 std::string quoted(std::u16string_view name) {
-    return "'" + utf16ToUtf8(name) + "'";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely about "'" + s.
+    std::string out(1, '\'');
+    out += utf16ToUtf8(name);
+    out += '\'';
+    return out;
 }
 
 bool readWholeFile(const std::filesystem::path& path, std::string& bytes, int& error) {
