@@ -3,6 +3,7 @@
 #include "base/Utf16.h"
 #include "markup/CharacterReferences.h"
 #include "markup/MarkupNode.h"
+#include "markup/OpenElementStack.h"
 
 #include <cerrno>
 #include <system_error>
@@ -19,7 +20,6 @@ namespace {
 // Room for one record per this many characters is reserved before parsing.
 constexpr std::size_t kCharactersPerRecord = 64;
 constexpr std::size_t kExtraRecords = 8;
-constexpr std::size_t kInitialStack = 6;
 // `<![CDATA[` and `]]>`.
 constexpr std::size_t kCDataOpen = 9;
 constexpr std::size_t kCDataClose = 3;
@@ -294,8 +294,7 @@ bool MarkupDoc::Parse() {
     if (text.empty())
         report("Empty document");
 
-    std::vector<std::uint32_t> open;
-    open.reserve(kInitialStack);
+    OpenElementStack open;
     std::size_t offset = 0;
     while (offset < text.size()) {
         if (text[offset] != u'<') {
@@ -310,24 +309,19 @@ bool MarkupDoc::Parse() {
             e.length = static_cast<std::uint32_t>(node.length);
             e.setTagLengths(node.length, 0);
             e.setLevel(static_cast<std::uint32_t>(open.size()));
-            appendChild(open.empty() ? 0 : open.back(), index);
-            if (!node.emptyElement) {
-                if (open.size() == open.capacity())
-                    open.reserve(2 * open.size() + kInitialStack);
-                open.push_back(index);
-            }
+            appendChild(open.empty() ? 0 : open.top(), index);
+            if (!node.emptyElement)
+                open.push(index, text.substr(offset + 1, node.nameLength));
         } else if (node.kind == MarkupNodeKind::EndTag) {
             const std::u16string_view name = text.substr(offset + 2, node.nameLength);
-            std::size_t depth = open.size();
-            while (depth > 0 && !(node.nameLength > 0 && nameIs(open[depth - 1], name)))
-                --depth;
+            const std::size_t depth = open.find(name);
             if (depth == 0) {
                 report("No start tag for end tag " + quoted(name) + " at offset " +
                        std::to_string(offset));
             } else {
                 const std::uint32_t match = open[depth - 1];
                 if (depth < open.size()) {
-                    const std::uint32_t innermost = open.back();
+                    const std::uint32_t innermost = open.top();
                     report("End tag " + quoted(name) + " at offset " + std::to_string(offset + 1) +
                            " does not match start tag " + quoted(elementName(innermost)) +
                            " at offset " + std::to_string(index_[innermost].startOffset));
@@ -335,7 +329,7 @@ bool MarkupDoc::Parse() {
                         markNotEnded(open[k - 1]);
                 }
                 complete(match, offset, node.length);
-                open.resize(depth - 1);
+                open.popTo(depth - 1);
             }
         } else if (node.kind == MarkupNodeKind::Error) {
             report(markupNodeErrorText(node));
@@ -343,7 +337,7 @@ bool MarkupDoc::Parse() {
         offset += node.length;
     }
     if (!open.empty()) {
-        const std::uint32_t innermost = open.back();
+        const std::uint32_t innermost = open.top();
         report("Element " + quoted(elementName(innermost)) + " at offset " +
                std::to_string(index_[innermost].startOffset) + " not ended");
         for (std::size_t k = open.size(); k > 0; --k)

@@ -142,6 +142,24 @@ void BM_Pugixml(benchmark::State& state) {
 }
 BENCHMARK(BM_Pugixml)->Unit(benchmark::kMillisecond);
 
+void BM_MarkupDocStrayEndTags(benchmark::State& state) {
+    // A deep stack of open elements and many end tags that match none of
+    // them: parsing must stay linear in the text.
+    const auto depth = static_cast<std::size_t>(state.range(0));
+    std::string bytes;
+    for (std::size_t i = 0; i < depth; ++i)
+        bytes += "<a>";
+    for (std::size_t i = 0; i < depth; ++i)
+        bytes += "</x>";
+    vornik::MarkupDoc doc;
+    for (auto _ : state) {
+        doc.LoadBytes(bytes);
+        benchmark::DoNotOptimize(doc.Parse());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_MarkupDocStrayEndTags)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void BM_LookupText(benchmark::State& state) {
     // A missing section walks every section under the root; a present one stops early.
     vornik::MarkupDoc doc;
