@@ -254,9 +254,11 @@ void MarkupDoc::complete(std::uint32_t index, std::size_t endTagOffset, std::siz
 }
 
 // An element whose end tag never came keeps only its start tag; its children
-// become its following siblings. An open element is always the last child of
-// its parent, so its children are appended to the parent's list.
-void MarkupDoc::markNotEnded(std::uint32_t index) {
+// become its following siblings under `newParent`, the element that did get
+// its end tag (or the document). Open elements are closed from the outermost
+// inwards: each is then the last child of `newParent`, and every element
+// moves once, straight to its final parent.
+void MarkupDoc::markNotEnded(std::uint32_t index, std::uint32_t newParent) {
     MarkupElement& e = index_[index];
     e.levelFlags |= MarkupElement::kNotEndedFlag;
     e.length = e.startTagLength();
@@ -265,13 +267,12 @@ void MarkupDoc::markNotEnded(std::uint32_t index) {
     if (first == 0)
         return;
     e.firstChild = 0;
-    const std::uint32_t parent = e.parent;
     const std::uint32_t last = index_[first].previousSibling;
     for (std::uint32_t c = first; c != 0; c = index_[c].nextSibling)
-        index_[c].parent = parent;
+        index_[c].parent = newParent;
     index_[index].nextSibling = first;
     index_[first].previousSibling = index;
-    index_[index_[parent].firstChild].previousSibling = last;
+    index_[index_[newParent].firstChild].previousSibling = last;
     levelsMoved_ = true;
 }
 
@@ -325,8 +326,8 @@ bool MarkupDoc::Parse() {
                     report("End tag " + quoted(name) + " at offset " + std::to_string(offset + 1) +
                            " does not match start tag " + quoted(elementName(innermost)) +
                            " at offset " + std::to_string(index_[innermost].startOffset));
-                    for (std::size_t k = open.size(); k > depth; --k)
-                        markNotEnded(open[k - 1]);
+                    for (std::size_t k = depth; k < open.size(); ++k)
+                        markNotEnded(open[k], match);
                 }
                 complete(match, offset, node.length);
                 open.popTo(depth - 1);
@@ -340,8 +341,8 @@ bool MarkupDoc::Parse() {
         const std::uint32_t innermost = open.top();
         report("Element " + quoted(elementName(innermost)) + " at offset " +
                std::to_string(index_[innermost].startOffset) + " not ended");
-        for (std::size_t k = open.size(); k > 0; --k)
-            markNotEnded(open[k - 1]);
+        for (std::size_t k = 0; k < open.size(); ++k)
+            markNotEnded(open[k], 0);
     }
     const std::uint32_t root = index_[0].firstChild;
     if (root == 0)
