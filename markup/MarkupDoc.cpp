@@ -284,16 +284,17 @@ bool MarkupDoc::Parse() {
     const std::u16string_view text(text_);
     std::string message;
     bool problem = false;
-    const auto report = [&](std::string what) {
+    // Only the first problem is described; later ones only count.
+    const auto report = [&](const auto& describe) {
         problem = true;
         if (message.empty())
-            message = std::move(what);
+            message = describe();
     };
 
     index_.add(); // record 0: the document
     index_[0].length = static_cast<std::uint32_t>(text.size());
     if (text.empty())
-        report("Empty document");
+        report([] { return std::string("Empty document"); });
 
     OpenElementStack open;
     std::size_t offset = 0;
@@ -317,15 +318,20 @@ bool MarkupDoc::Parse() {
             const std::u16string_view name = text.substr(offset + 2, node.nameLength);
             const std::size_t depth = open.find(name);
             if (depth == 0) {
-                report("No start tag for end tag " + quoted(name) + " at offset " +
-                       std::to_string(offset));
+                report([&] {
+                    return "No start tag for end tag " + quoted(name) + " at offset " +
+                           std::to_string(offset);
+                });
             } else {
                 const std::uint32_t match = open[depth - 1];
                 if (depth < open.size()) {
                     const std::uint32_t innermost = open.top();
-                    report("End tag " + quoted(name) + " at offset " + std::to_string(offset + 1) +
-                           " does not match start tag " + quoted(elementName(innermost)) +
-                           " at offset " + std::to_string(index_[innermost].startOffset));
+                    report([&] {
+                        return "End tag " + quoted(name) + " at offset " +
+                               std::to_string(offset + 1) + " does not match start tag " +
+                               quoted(elementName(innermost)) + " at offset " +
+                               std::to_string(index_[innermost].startOffset);
+                    });
                     for (std::size_t k = depth; k < open.size(); ++k)
                         markNotEnded(open[k], match);
                 }
@@ -333,22 +339,24 @@ bool MarkupDoc::Parse() {
                 open.popTo(depth - 1);
             }
         } else if (node.kind == MarkupNodeKind::Error) {
-            report(markupNodeErrorText(node));
+            report([&] { return markupNodeErrorText(node); });
         }
         offset += node.length;
     }
     if (!open.empty()) {
         const std::uint32_t innermost = open.top();
-        report("Element " + quoted(elementName(innermost)) + " at offset " +
-               std::to_string(index_[innermost].startOffset) + " not ended");
+        report([&] {
+            return "Element " + quoted(elementName(innermost)) + " at offset " +
+                   std::to_string(index_[innermost].startOffset) + " not ended";
+        });
         for (std::size_t k = 0; k < open.size(); ++k)
             markNotEnded(open[k], 0);
     }
     const std::uint32_t root = index_[0].firstChild;
     if (root == 0)
-        report("No root element");
+        report([] { return std::string("No root element"); });
     else if (index_[root].nextSibling != 0)
-        report("Root element has sibling");
+        report([] { return std::string("Root element has sibling"); });
 
     if (levelsMoved_) {
         // Records are in document order and a parent always comes before its
