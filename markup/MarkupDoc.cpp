@@ -56,19 +56,18 @@ bool readWholeFile(const std::filesystem::path& path, std::string& bytes, int& e
         ok = false;
     }
     if (ok) {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
+        // One byte more than the size: the read that finds the end then needs
+        // no second buffer. Files that grow meanwhile are read on, up to the limit.
+        constexpr std::size_t kLimit = MarkupDoc::kMaxFileBytes;
+        bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
         std::size_t have = 0;
         for (;;) {
             if (have == bytes.size()) {
-                if (bytes.size() >= MarkupDoc::kMaxFileBytes) {
-                    // The file grew past the limit while it was read.
-                    char probe = 0;
-                    if (::read(fd, &probe, 1) > 0) {
-                        error = EFBIG, ok = false;
-                    }
+                if (have > kLimit) {
+                    error = EFBIG, ok = false;
                     break;
                 }
-                bytes.resize(std::min(MarkupDoc::kMaxFileBytes, bytes.size() + 4096));
+                bytes.resize(std::min(kLimit + 1, have + have / 2 + 4096));
             }
             const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
             if (got < 0 && errno == EINTR)
