@@ -3,6 +3,7 @@
 #include "base/Utf16.h"
 #include "markup/CharacterReferences.h"
 #include "markup/MarkupNode.h"
+#include "markup/OpenElementStack.h"
 
 #include <cerrno>
 #include <system_error>
@@ -19,7 +20,6 @@ namespace {
 // Room for one record per this many characters is reserved before parsing.
 constexpr std::size_t kCharactersPerRecord = 64;
 constexpr std::size_t kExtraRecords = 8;
-constexpr std::size_t kInitialStack = 6;
 // `<![CDATA[` and `]]>`.
 constexpr std::size_t kCDataOpen = 9;
 constexpr std::size_t kCDataClose = 3;
@@ -30,7 +30,11 @@ std::string systemMessage(int error) {
 }
 
 std::string quoted(std::u16string_view name) {
-    return "'" + utf16ToUtf8(name) + "'";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely about "'" + s.
+    std::string out(1, '\'');
+    out += utf16ToUtf8(name);
+    out += '\'';
+    return out;
 }
 
 bool readWholeFile(const std::filesystem::path& path, std::string& bytes, int& error) {
@@ -52,19 +56,18 @@ bool readWholeFile(const std::filesystem::path& path, std::string& bytes, int& e
         ok = false;
     }
     if (ok) {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
+        // One byte more than the size: the read that finds the end then needs
+        // no second buffer. Files that grow meanwhile are read on, up to the limit.
+        constexpr std::size_t kLimit = MarkupDoc::kMaxFileBytes;
+        bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
         std::size_t have = 0;
         for (;;) {
             if (have == bytes.size()) {
-                if (bytes.size() >= MarkupDoc::kMaxFileBytes) {
-                    // The file grew past the limit while it was read.
-                    char probe = 0;
-                    if (::read(fd, &probe, 1) > 0) {
-                        error = EFBIG, ok = false;
-                    }
+                if (have > kLimit) {
+                    error = EFBIG, ok = false;
                     break;
                 }
-                bytes.resize(std::min(MarkupDoc::kMaxFileBytes, bytes.size() + 4096));
+                bytes.resize(std::min(kLimit + 1, have + have / 2 + 4096));
             }
             const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
             if (got < 0 && errno == EINTR)
@@ -250,9 +253,11 @@ void MarkupDoc::complete(std::uint32_t index, std::size_t endTagOffset, std::siz
 }
 
 // An element whose end tag never came keeps only its start tag; its children
-// become its following siblings. An open element is always the last child of
-// its parent, so its children are appended to the parent's list.
-void MarkupDoc::markNotEnded(std::uint32_t index) {
+// become its following siblings under `newParent`, the element that did get
+// its end tag (or the document). Open elements are closed from the outermost
+// inwards: each is then the last child of `newParent`, and every element
+// moves once, straight to its final parent.
+void MarkupDoc::markNotEnded(std::uint32_t index, std::uint32_t newParent) {
     MarkupElement& e = index_[index];
     e.levelFlags |= MarkupElement::kNotEndedFlag;
     e.length = e.startTagLength();
@@ -261,13 +266,12 @@ void MarkupDoc::markNotEnded(std::uint32_t index) {
     if (first == 0)
         return;
     e.firstChild = 0;
-    const std::uint32_t parent = e.parent;
     const std::uint32_t last = index_[first].previousSibling;
     for (std::uint32_t c = first; c != 0; c = index_[c].nextSibling)
-        index_[c].parent = parent;
+        index_[c].parent = newParent;
     index_[index].nextSibling = first;
     index_[first].previousSibling = index;
-    index_[index_[parent].firstChild].previousSibling = last;
+    index_[index_[newParent].firstChild].previousSibling = last;
     levelsMoved_ = true;
 }
 
@@ -279,19 +283,19 @@ bool MarkupDoc::Parse() {
     const std::u16string_view text(text_);
     std::string message;
     bool problem = false;
-    const auto report = [&](std::string what) {
+    // Only the first problem is described; later ones only count.
+    const auto report = [&](const auto& describe) {
         problem = true;
         if (message.empty())
-            message = std::move(what);
+            message = describe();
     };
 
     index_.add(); // record 0: the document
     index_[0].length = static_cast<std::uint32_t>(text.size());
     if (text.empty())
-        report("Empty document");
+        report([] { return std::string("Empty document"); });
 
-    std::vector<std::uint32_t> open;
-    open.reserve(kInitialStack);
+    OpenElementStack open;
     std::size_t offset = 0;
     while (offset < text.size()) {
         if (text[offset] != u'<') {
@@ -306,50 +310,52 @@ bool MarkupDoc::Parse() {
             e.length = static_cast<std::uint32_t>(node.length);
             e.setTagLengths(node.length, 0);
             e.setLevel(static_cast<std::uint32_t>(open.size()));
-            appendChild(open.empty() ? 0 : open.back(), index);
-            if (!node.emptyElement) {
-                if (open.size() == open.capacity())
-                    open.reserve(2 * open.size() + kInitialStack);
-                open.push_back(index);
-            }
+            appendChild(open.empty() ? 0 : open.top(), index);
+            if (!node.emptyElement)
+                open.push(index, text.substr(offset + 1, node.nameLength));
         } else if (node.kind == MarkupNodeKind::EndTag) {
             const std::u16string_view name = text.substr(offset + 2, node.nameLength);
-            std::size_t depth = open.size();
-            while (depth > 0 && !(node.nameLength > 0 && nameIs(open[depth - 1], name)))
-                --depth;
+            const std::size_t depth = open.find(name);
             if (depth == 0) {
-                report("No start tag for end tag " + quoted(name) + " at offset " +
-                       std::to_string(offset));
+                report([&] {
+                    return "No start tag for end tag " + quoted(name) + " at offset " +
+                           std::to_string(offset);
+                });
             } else {
                 const std::uint32_t match = open[depth - 1];
                 if (depth < open.size()) {
-                    const std::uint32_t innermost = open.back();
-                    report("End tag " + quoted(name) + " at offset " + std::to_string(offset + 1) +
-                           " does not match start tag " + quoted(elementName(innermost)) +
-                           " at offset " + std::to_string(index_[innermost].startOffset));
-                    for (std::size_t k = open.size(); k > depth; --k)
-                        markNotEnded(open[k - 1]);
+                    const std::uint32_t innermost = open.top();
+                    report([&] {
+                        return "End tag " + quoted(name) + " at offset " +
+                               std::to_string(offset + 1) + " does not match start tag " +
+                               quoted(elementName(innermost)) + " at offset " +
+                               std::to_string(index_[innermost].startOffset);
+                    });
+                    for (std::size_t k = depth; k < open.size(); ++k)
+                        markNotEnded(open[k], match);
                 }
                 complete(match, offset, node.length);
-                open.resize(depth - 1);
+                open.popTo(depth - 1);
             }
         } else if (node.kind == MarkupNodeKind::Error) {
-            report(markupNodeErrorText(node));
+            report([&] { return markupNodeErrorText(node); });
         }
         offset += node.length;
     }
     if (!open.empty()) {
-        const std::uint32_t innermost = open.back();
-        report("Element " + quoted(elementName(innermost)) + " at offset " +
-               std::to_string(index_[innermost].startOffset) + " not ended");
-        for (std::size_t k = open.size(); k > 0; --k)
-            markNotEnded(open[k - 1]);
+        const std::uint32_t innermost = open.top();
+        report([&] {
+            return "Element " + quoted(elementName(innermost)) + " at offset " +
+                   std::to_string(index_[innermost].startOffset) + " not ended";
+        });
+        for (std::size_t k = 0; k < open.size(); ++k)
+            markNotEnded(open[k], 0);
     }
     const std::uint32_t root = index_[0].firstChild;
     if (root == 0)
-        report("No root element");
+        report([] { return std::string("No root element"); });
     else if (index_[root].nextSibling != 0)
-        report("Root element has sibling");
+        report([] { return std::string("Root element has sibling"); });
 
     if (levelsMoved_) {
         // Records are in document order and a parent always comes before its

@@ -70,7 +70,7 @@ private:
     std::uint32_t findSibling(std::uint32_t from, std::u16string_view name) const;
     void clearIndex();
     void appendChild(std::uint32_t parent, std::uint32_t child);
-    void markNotEnded(std::uint32_t index);
+    void markNotEnded(std::uint32_t index, std::uint32_t newParent);
     void complete(std::uint32_t index, std::size_t endTagOffset, std::size_t endTagLength);
 
     std::u16string text_;

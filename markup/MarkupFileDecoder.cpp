@@ -118,12 +118,45 @@ std::size_t decodeUtf32(std::u16string& out, std::string_view bytes, bool bigEnd
     return zeros;
 }
 
-std::string lengthText(std::size_t units) {
-    return "length " + std::to_string(units) + " ";
-}
+// What a load did, for ResultText: "UTF-8 BOM + length 12 (2 nulls removed) to 10 wide chars ".
+struct LoadReport {
+    std::string_view name; // empty: the ANSI code page
+    bool mark = false;
+    std::size_t units = 0; // bytes or 16-bit units read after the mark
+    std::size_t nulls = 0;
+    bool swapped = false;
+    bool detected = false;
+    std::size_t wideChars = 0;
+    bool converted = false;
+};
 
-std::string nullsText(std::size_t nulls) {
-    return nulls == 0 ? std::string() : "(" + std::to_string(nulls) + " nulls removed) ";
+// Built by appending: GCC 12 at -O3 warns falsely about chains of "x" + s.
+std::string reportText(const LoadReport& r) {
+    std::string out;
+    if (r.name.empty()) {
+        out += "ANSI ";
+    } else {
+        out += r.name;
+        out += r.mark ? " BOM + " : " ";
+    }
+    out += "length ";
+    out += std::to_string(r.units);
+    out += ' ';
+    if (r.nulls != 0) {
+        out += '(';
+        out += std::to_string(r.nulls);
+        out += " nulls removed) ";
+    }
+    if (r.swapped)
+        out += "endian swap ";
+    if (r.detected)
+        out += "(used UTF-8 detection) ";
+    if (r.converted) {
+        out += "to ";
+        out += std::to_string(r.wideChars);
+        out += " wide chars ";
+    }
+    return out;
 }
 
 } // namespace
@@ -277,13 +310,14 @@ DecodedMarkupFile decodeMarkupFile(std::string_view bytes) {
         name = "UTF-16BE", bom = true, file.flags |= kMarkupFlagUtf16Be;
         bytes.remove_prefix(2);
     }
-    const std::string head = name.empty() ? std::string() : name + (bom ? " BOM + " : " ");
-
     if (file.flags & (kMarkupFlagUtf16Le | kMarkupFlagUtf16Be)) {
         const bool bigEndian = (file.flags & kMarkupFlagUtf16Be) != 0;
         const std::size_t nulls = decodeUtf16(file.text, bytes, bigEndian);
-        file.resultText = head + lengthText(bytes.size() / 2) + nullsText(nulls) +
-                          (bigEndian ? "endian swap " : "");
+        file.resultText = reportText({.name = name,
+                                      .mark = bom,
+                                      .units = bytes.size() / 2,
+                                      .nulls = nulls,
+                                      .swapped = bigEndian});
         return file;
     }
 
@@ -327,8 +361,11 @@ DecodedMarkupFile decodeMarkupFile(std::string_view bytes) {
         }
         if (!file.text.empty() && file.text.front() == 0xFEFF)
             file.text.erase(0, 1); // a mark inside the declared encoding
-        file.resultText = name + " " + lengthText(units) + nullsText(nulls) + "to " +
-                          std::to_string(file.text.size()) + " wide chars ";
+        file.resultText = reportText({.name = name,
+                                      .units = units,
+                                      .nulls = nulls,
+                                      .wideChars = file.text.size(),
+                                      .converted = true});
         return file;
     }
 
@@ -364,10 +401,13 @@ DecodedMarkupFile decodeMarkupFile(std::string_view bytes) {
     } else if (codePage == kCodePageAnsi || !convertCodePage(file.text, content, codePage)) {
         file.text = windows1252ToUtf16(content);
     }
-    file.resultText = (name.empty() ? std::string("ANSI ") : name + (bom ? " BOM + " : " ")) +
-                      lengthText(bytes.size()) + nullsText(nulls) +
-                      (detected ? "(used UTF-8 detection) " : "") + "to " +
-                      std::to_string(file.text.size()) + " wide chars ";
+    file.resultText = reportText({.name = name,
+                                  .mark = bom,
+                                  .units = bytes.size(),
+                                  .nulls = nulls,
+                                  .detected = detected,
+                                  .wideChars = file.text.size(),
+                                  .converted = true});
     return file;
 }
 

@@ -119,6 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"SlashInUnquotedValue", "<r><a b=c/></r>", "r(a!)",
                       "End tag 'r' at offset 12 does not match start tag 'a' at offset 3"},
         // End tag names compare exactly, with their case.
+        // After a stray end tag, later matches still find the right open element.
+        MalformedCase{"MatchesAfterAStrayEndTag", "<r></x><a></a><a><b></a><c></b></c></r>",
+                      "r(a,a(b!),c)", "No start tag for end tag 'x' at offset 3"},
         MalformedCase{"EndTagCaseDiffers", "<r><K></k></r>", "r(K!)",
                       "No start tag for end tag 'k' at offset 6"}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
