@@ -14,9 +14,25 @@ namespace vornik {
 
 // What the page hands over with an assignment, by function code.
 struct FunctionArguments {
-    std::u16string_view programPath;  // 0x180: the program chosen in the file dialog
-    std::uint8_t capturedKey = 0;     // 0x1D1: the key code from the single-key dialog (0: none)
-    const MacroData* macro = nullptr; // 0x200: the macro editor's macro
+    std::u16string_view programPath{}; // 0x180: the program chosen in the file dialog
+    std::uint8_t capturedKey = 0;      // 0x1D1: the key code from the single-key dialog (0: none)
+    const MacroData* macro = nullptr;  // 0x200: the macro editor's macro
+
+    [[nodiscard]] static FunctionArguments program(std::u16string_view path) {
+        FunctionArguments a;
+        a.programPath = path;
+        return a;
+    }
+    [[nodiscard]] static FunctionArguments key(std::uint8_t code) {
+        FunctionArguments a;
+        a.capturedKey = code;
+        return a;
+    }
+    [[nodiscard]] static FunctionArguments macroOf(const MacroData& macro) {
+        FunctionArguments a;
+        a.macro = &macro;
+        return a;
+    }
 };
 
 // Writes an assignment into a key's record; returns whether the record

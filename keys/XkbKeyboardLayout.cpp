@@ -208,10 +208,15 @@ struct XkbKeyboardLayout::Impl {
         }
         const xkb_layout_index_t group =
             xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE);
-        const xkb_mod_index_t caps = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_CAPS);
+        // Num Lock too: a keypad key is asked for by its digit virtual key,
+        // which always types the digit.
+        xkb_mod_mask_t locked = 0;
+        for (const char* name : {XKB_MOD_NAME_CAPS, XKB_MOD_NAME_NUM}) {
+            const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap, name);
+            locked |= index == XKB_MOD_INVALID ? 0 : (1u << index);
+        }
         capsState = xkb_state_new(keymap);
         if (capsState != nullptr) {
-            const xkb_mod_mask_t locked = caps == XKB_MOD_INVALID ? 0 : (1u << caps);
             xkb_state_update_mask(capsState, 0, 0, locked, 0, 0, group);
         }
     }
