@@ -1,0 +1,96 @@
+#include "keys/KeyboardLayout.h"
+
+#include "keys/VirtualKeys.h"
+
+namespace vornik {
+
+namespace {
+
+// Scan codes are one byte after the optional prefix; 0 is no key.
+constexpr std::uint32_t kLastScanCode = 0x7F;
+
+std::uint32_t withoutSide(std::uint32_t virtualKey) {
+    switch (virtualKey) {
+    case vk::LeftShift:
+    case vk::RightShift:
+        return vk::Shift;
+    case vk::LeftControl:
+    case vk::RightControl:
+        return vk::Control;
+    case vk::LeftMenu:
+    case vk::RightMenu:
+        return vk::Menu;
+    default:
+        return virtualKey;
+    }
+}
+
+} // namespace
+
+std::uint32_t KeyboardLayout::scanCodeToVirtualKey(std::uint32_t scanCode) {
+    const std::lock_guard lock(mutex_);
+    refresh();
+    if (scanCode == 0 || scanCode > kLastScanCode) {
+        return 0;
+    }
+    return withoutSide(keyVirtualKey(static_cast<std::uint8_t>(scanCode), false));
+}
+
+std::uint32_t KeyboardLayout::extendedScanCodeToVirtualKey(std::uint32_t scanCode) {
+    const std::lock_guard lock(mutex_);
+    refresh();
+    const std::uint32_t prefix = scanCode >> 8;
+    const std::uint32_t low = scanCode & 0xFF;
+    if ((prefix != 0 && prefix != 0xE0) || low == 0 || low > kLastScanCode) {
+        return 0;
+    }
+    return keyVirtualKey(static_cast<std::uint8_t>(low), prefix == 0xE0);
+}
+
+std::uint32_t KeyboardLayout::scanCodeOf(std::uint32_t virtualKey, bool* extended) {
+    *extended = false;
+    if (virtualKey == 0 || virtualKey > 0xFF) {
+        return 0;
+    }
+    // Plain keys first, as Windows does: the keypad's 8 answers VK_NUMPAD8 and
+    // the arrow up key, sharing its scan code 0x48, answers VK_UP.
+    for (std::uint32_t s = 1; s <= kLastScanCode; ++s) {
+        if (keyVirtualKey(static_cast<std::uint8_t>(s), false) == virtualKey) {
+            return s;
+        }
+    }
+    for (std::uint32_t s = 1; s <= kLastScanCode; ++s) {
+        if (withoutSide(keyVirtualKey(static_cast<std::uint8_t>(s), false)) == virtualKey) {
+            return s;
+        }
+    }
+    for (std::uint32_t s = 1; s <= kLastScanCode; ++s) {
+        if (keyVirtualKey(static_cast<std::uint8_t>(s), true) == virtualKey) {
+            *extended = true;
+            return s;
+        }
+    }
+    return 0;
+}
+
+std::uint32_t KeyboardLayout::virtualKeyToScanCode(std::uint32_t virtualKey) {
+    const std::lock_guard lock(mutex_);
+    refresh();
+    bool extended = false;
+    return scanCodeOf(virtualKey, &extended);
+}
+
+char32_t KeyboardLayout::characterWithCapsLock(std::uint32_t virtualKey) {
+    const std::lock_guard lock(mutex_);
+    refresh();
+    bool extended = false;
+    const std::uint32_t scanCode = scanCodeOf(virtualKey, &extended);
+    if (scanCode == 0) {
+        return 0;
+    }
+    const char32_t c = keyCharacter(static_cast<std::uint8_t>(scanCode), extended);
+    // Control characters (Enter, Tab, Escape) make no label.
+    return c < 0x20 || c == 0x7F ? 0 : c;
+}
+
+} // namespace vornik

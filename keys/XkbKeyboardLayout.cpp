@@ -1,0 +1,302 @@
+#include "keys/XkbKeyboardLayout.h"
+
+#include "keys/UsKeyboardLayout.h"
+
+#include <cstdlib>
+#include <string>
+
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+
+// The XKB protocol header names a structure member `explicit`, which C++
+// reserves; rename it while the header is read.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+namespace vornik {
+
+namespace {
+
+// xkbcommon numbers keys as the X server does: the Linux key code plus 8.
+constexpr xkb_keycode_t kX11KeycodeOffset = 8;
+
+// Virtual keys of the US layout positions whose virtual key follows the
+// character they type in another layout.
+bool followsCharacter(std::uint32_t usVirtualKey) {
+    return (usVirtualKey >= 0x30 && usVirtualKey <= 0x39) ||
+           (usVirtualKey >= 0x41 && usVirtualKey <= 0x5A) ||
+           (usVirtualKey >= 0xBA && usVirtualKey <= 0xC0) ||
+           (usVirtualKey >= 0xDB && usVirtualKey <= 0xDE) || usVirtualKey == 0xE2;
+}
+
+// The punctuation virtual keys, by the character their US key types.
+std::uint32_t punctuationVirtualKey(char32_t c) {
+    switch (c) {
+    case U';':
+        return 0xBA;
+    case U'=':
+        return 0xBB;
+    case U',':
+        return 0xBC;
+    case U'-':
+        return 0xBD;
+    case U'.':
+        return 0xBE;
+    case U'/':
+        return 0xBF;
+    case U'`':
+        return 0xC0;
+    case U'[':
+        return 0xDB;
+    case U'\\':
+        return 0xDC;
+    case U']':
+        return 0xDD;
+    case U'\'':
+        return 0xDE;
+    default:
+        return 0;
+    }
+}
+
+std::string environmentNames() {
+    std::string names;
+    for (const char* variable : {"XKB_DEFAULT_RULES", "XKB_DEFAULT_MODEL", "XKB_DEFAULT_LAYOUT",
+                                 "XKB_DEFAULT_VARIANT", "XKB_DEFAULT_OPTIONS"}) {
+        const char* value = std::getenv(variable);
+        names += value != nullptr ? value : "";
+        names += '\n';
+    }
+    return names;
+}
+
+} // namespace
+
+struct XkbKeyboardLayout::Impl {
+    xkb_context* context = nullptr;
+    xcb_connection_t* connection = nullptr;
+    std::int32_t device = -1;
+    std::uint8_t xkbEventBase = 0;
+    bool keymapStale = true;
+    std::string builtFromNames; // the environment the keymap was built from
+    xkb_keymap* keymap = nullptr;
+    xkb_state* state = nullptr;     // the current group, nothing held
+    xkb_state* capsState = nullptr; // the current group with Caps Lock on
+
+    ~Impl() {
+        dropKeymap();
+        if (connection != nullptr) {
+            xcb_disconnect(connection);
+        }
+        if (context != nullptr) {
+            xkb_context_unref(context);
+        }
+    }
+
+    void dropStates() {
+        if (state != nullptr) {
+            xkb_state_unref(state);
+            state = nullptr;
+        }
+        if (capsState != nullptr) {
+            xkb_state_unref(capsState);
+            capsState = nullptr;
+        }
+    }
+
+    void dropKeymap() {
+        dropStates();
+        if (keymap != nullptr) {
+            xkb_keymap_unref(keymap);
+            keymap = nullptr;
+        }
+    }
+
+    void connect() {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') {
+            return;
+        }
+        connection = xcb_connect(nullptr, nullptr);
+        std::uint8_t eventBase = 0;
+        if (xcb_connection_has_error(connection) != 0 ||
+            xkb_x11_setup_xkb_extension(
+                connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &eventBase, nullptr) == 0) {
+            disconnect();
+            return;
+        }
+        device = xkb_x11_get_core_keyboard_device_id(connection);
+        if (device < 0) {
+            disconnect();
+            return;
+        }
+        xkbEventBase = eventBase;
+        // A new keymap (another layout list, another keyboard) arrives as an
+        // event; the active group is asked for at every call instead.
+        constexpr std::uint16_t events =
+            XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+        constexpr std::uint16_t mapParts =
+            XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
+            XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS |
+            XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+        xcb_xkb_select_events(connection, static_cast<xcb_xkb_device_spec_t>(device), events, 0,
+                              events, mapParts, mapParts, nullptr);
+        xcb_flush(connection);
+    }
+
+    void disconnect() {
+        if (connection != nullptr) {
+            xcb_disconnect(connection);
+            connection = nullptr;
+        }
+        device = -1;
+    }
+
+    void refreshFromDisplay() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7F) == xkbEventBase) {
+                keymapStale = true;
+            }
+            std::free(event);
+        }
+        if (xcb_connection_has_error(connection) != 0) {
+            // The server went away: carry on with the environment's layout.
+            disconnect();
+            dropKeymap();
+            refreshFromEnvironment();
+            return;
+        }
+        if (keymapStale || keymap == nullptr) {
+            dropKeymap();
+            keymap = xkb_x11_keymap_new_from_device(context, connection, device,
+                                                    XKB_KEYMAP_COMPILE_NO_FLAGS);
+            keymapStale = false;
+        }
+        dropStates();
+        if (keymap != nullptr) {
+            state = xkb_x11_state_new_from_device(keymap, connection, device);
+        }
+    }
+
+    void refreshFromEnvironment() {
+        const std::string names = environmentNames();
+        if (names != builtFromNames || keymap == nullptr) {
+            dropKeymap();
+            builtFromNames = names;
+            // Null names: xkbcommon fills every part from XKB_DEFAULT_*.
+            keymap = xkb_keymap_new_from_names(context, nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        }
+        dropStates();
+        if (keymap != nullptr) {
+            state = xkb_state_new(keymap);
+        }
+    }
+
+    void refresh() {
+        if (context == nullptr) {
+            return;
+        }
+        if (connection != nullptr) {
+            refreshFromDisplay();
+        } else {
+            refreshFromEnvironment();
+        }
+        if (state == nullptr) {
+            return;
+        }
+        const xkb_layout_index_t group =
+            xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE);
+        // Num Lock too: a keypad key is asked for by its digit virtual key,
+        // which always types the digit.
+        xkb_mod_mask_t locked = 0;
+        for (const char* name : {XKB_MOD_NAME_CAPS, XKB_MOD_NAME_NUM}) {
+            const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap, name);
+            locked |= index == XKB_MOD_INVALID ? 0 : (1u << index);
+        }
+        capsState = xkb_state_new(keymap);
+        if (capsState != nullptr) {
+            xkb_state_update_mask(capsState, 0, 0, locked, 0, 0, group);
+        }
+    }
+
+    char32_t levelCharacter(xkb_keycode_t key, xkb_layout_index_t layout,
+                            xkb_level_index_t level) const {
+        const xkb_keysym_t* symbols = nullptr;
+        const int count = xkb_keymap_key_get_syms_by_level(keymap, key, layout, level, &symbols);
+        return count > 0 ? xkb_keysym_to_utf32(symbols[0]) : 0;
+    }
+};
+
+XkbKeyboardLayout::XkbKeyboardLayout(Source source)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (impl_->context != nullptr && source == Source::Session) {
+        impl_->connect();
+    }
+}
+
+XkbKeyboardLayout::~XkbKeyboardLayout() = default;
+
+bool XkbKeyboardLayout::hasKeymap() {
+    // Through a public call, so that the check sees the layout of this moment.
+    (void)scanCodeToVirtualKey(1);
+    return impl_->state != nullptr;
+}
+
+bool XkbKeyboardLayout::readsDisplay() const {
+    return impl_->connection != nullptr;
+}
+
+void XkbKeyboardLayout::refresh() {
+    impl_->refresh();
+}
+
+std::uint32_t XkbKeyboardLayout::keyVirtualKey(std::uint8_t scanCode, bool extended) {
+    const UsLayoutKey us = usLayoutKey(scanCode, extended);
+    const xkb_keycode_t key = evdevKeyCode(scanCode, extended) + kX11KeycodeOffset;
+    if (impl_->state == nullptr || !followsCharacter(us.virtualKey) || key == kX11KeycodeOffset) {
+        return us.virtualKey;
+    }
+    const xkb_layout_index_t layout = xkb_state_key_get_layout(impl_->state, key);
+    if (layout == XKB_LAYOUT_INVALID) {
+        return us.virtualKey;
+    }
+    const char32_t plain = impl_->levelCharacter(key, layout, 0);
+    const char32_t shifted = impl_->levelCharacter(key, layout, 1);
+    for (const char32_t c : {plain, shifted}) {
+        if ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z')) {
+            return static_cast<std::uint32_t>(c >= U'a' ? c - U'a' + U'A' : c);
+        }
+    }
+    for (const char32_t c : {plain, shifted}) {
+        if (c >= U'0' && c <= U'9') {
+            return static_cast<std::uint32_t>(c);
+        }
+    }
+    for (const char32_t c : {plain, shifted}) {
+        if (const std::uint32_t v = punctuationVirtualKey(c); v != 0) {
+            return v;
+        }
+    }
+    return us.virtualKey;
+}
+
+char32_t XkbKeyboardLayout::keyCharacter(std::uint8_t scanCode, bool extended) {
+    if (impl_->capsState == nullptr) {
+        return usLayoutKey(scanCode, extended).character;
+    }
+    const std::uint32_t linuxKey = evdevKeyCode(scanCode, extended);
+    if (linuxKey == 0) {
+        return 0;
+    }
+    return xkb_state_key_get_utf32(impl_->capsState, linuxKey + kX11KeycodeOffset);
+}
+
+KeyboardLayout& systemKeyboardLayout() {
+    static XkbKeyboardLayout layout(XkbKeyboardLayout::Source::Session);
+    return layout;
+}
+
+} // namespace vornik

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "keys/KeyboardLayout.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace vornik {
+
+// The user's keyboard layout read through xkbcommon. Virtual keys follow the
+// Windows assignment: keys that type a letter, a digit or one of the US
+// punctuation characters get that character's virtual key in the current
+// layout (so the French A key is VK 'A'); every other key keeps the virtual
+// key of its position on the US layout. When no keymap can be built at all,
+// the answers are those of the fixed US layout.
+class XkbKeyboardLayout final : public KeyboardLayout {
+public:
+    enum class Source {
+        // The X server's keymap and active group when a display is reachable
+        // (followed as it changes), otherwise as Environment.
+        Session,
+        // The XKB defaults of the environment (XKB_DEFAULT_RULES, _MODEL,
+        // _LAYOUT, _VARIANT, _OPTIONS), reread when they change.
+        Environment,
+    };
+
+    explicit XkbKeyboardLayout(Source source = Source::Session);
+    ~XkbKeyboardLayout() override;
+    XkbKeyboardLayout(const XkbKeyboardLayout&) = delete;
+    XkbKeyboardLayout& operator=(const XkbKeyboardLayout&) = delete;
+
+    // Whether the last refresh found a keymap (otherwise the US answers apply).
+    [[nodiscard]] bool hasKeymap();
+    // Whether the layout comes from an X server.
+    [[nodiscard]] bool readsDisplay() const;
+
+protected:
+    void refresh() override;
+    std::uint32_t keyVirtualKey(std::uint8_t scanCode, bool extended) override;
+    char32_t keyCharacter(std::uint8_t scanCode, bool extended) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The Linux input (evdev) key code of a PC set-1 scan code; 0 for none.
+[[nodiscard]] std::uint32_t evdevKeyCode(std::uint8_t scanCode, bool extended);
+
+} // namespace vornik
