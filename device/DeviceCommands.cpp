@@ -1,9 +1,11 @@
 #include "DeviceCommands.h"
 
 #include "device/USBDriver.h"
+#include "keys/KeyMatrix.h"
 #include "platform/Trace.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace vornik {
@@ -16,6 +18,13 @@ constexpr std::uint8_t kKeymapDataReport = 0x0B;
 constexpr std::uint8_t kMacroDataReport = 0x0C;
 constexpr std::size_t kActiveProfileReplyBytes = 264;
 constexpr std::uint8_t kSlotZeroReported = 6;
+
+// Cells of the matrix that hold no key, as (row, column); they get black.
+constexpr std::pair<int, int> kEmptyCells[] = {
+    {0, 2},  {0, 19}, {0, 20}, {0, 21}, {0, 22}, {2, 14}, {3, 14},
+    {3, 16}, {3, 17}, {3, 18}, {4, 14}, {4, 18}, {5, 4},  {5, 5},
+    {5, 7},  {5, 8},  {5, 12}, {5, 14}, {5, 15}, {5, 20}, {5, 22},
+};
 
 std::uint8_t byteOf(std::int64_t value) {
     return static_cast<std::uint8_t>(value & 0xFF);
@@ -116,6 +125,17 @@ bool DeviceCommands::SetKeyColour(std::int64_t slot, std::int64_t cell, std::uin
     return sendCommand({kCommandReport, 0x0C, byteOf(slot), byteOf(cell), byteOf(colour),
                         byteOf(colour >> 8), byteOf(colour >> 16)},
                        kAfterKeyColour);
+}
+
+void DeviceCommands::UploadKeyColours(std::int64_t slot,
+                                      std::span<const std::uint32_t, 111> colours) {
+    for (std::size_t k = 0; k < colours.size(); ++k)
+        if (const std::size_t cell = KeyPositions[k].cell(); cell != 0)
+            SetKeyColour(slot, static_cast<std::int64_t>(cell), colours[k]);
+    for (std::size_t row = 0; row < kMatrixRows; ++row)
+        SetKeyColour(slot, static_cast<std::int64_t>(row * kMatrixColumns), 0);
+    for (const auto& [row, column] : kEmptyCells)
+        SetKeyColour(slot, static_cast<std::int64_t>(row * kMatrixColumns + column), 0);
 }
 
 bool DeviceCommands::SendCommand0F() {

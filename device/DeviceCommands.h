@@ -62,6 +62,11 @@ public:
     bool UploadMacro(std::int64_t slot, std::int64_t cell,
                      std::span<const std::uint8_t, kMacroBlockBytes> block);
 
+    // Colour set 0 of a profile as per-key colours: every key with a cell,
+    // then column 0 of every row and the cells that hold no key, all black.
+    // Always 137 reports.
+    void UploadKeyColours(std::int64_t slot, std::span<const std::uint32_t, 111> colours);
+
     [[nodiscard]] std::chrono::milliseconds pacingDelay() const { return pacingDelay_; }
     // Reports that failed since the last reset, for telling a failed upload
     // from a good one.

@@ -1,12 +1,29 @@
 #include "HidApp.h"
 
 #include "config/DataFolder.h"
+#include "device/HidAccess.h"
 #include "platform/BusClient.h"
 #include "platform/Folders.h"
 #include "platform/Trace.h"
 #include "service/HidWnd.h"
 
 namespace vornik {
+
+namespace {
+
+// Integration tests may shorten every wait of the keyboard's protocol (and
+// run the simulator with --relaxed-timing); never set outside tests.
+Clock* protocolClock() {
+    static std::unique_ptr<ScaledClock> scaled;
+    bool ok = false;
+    const int divisor = qEnvironmentVariableIntValue("VORNIK_TEST_WAIT_DIVISOR", &ok);
+    if (!ok || divisor <= 1)
+        return &systemClock();
+    scaled = std::make_unique<ScaledClock>(divisor);
+    return scaled.get();
+}
+
+} // namespace
 
 CHidApp::CHidApp() = default;
 
@@ -22,7 +39,13 @@ bool CHidApp::InitInstance() {
     }
     programFolder_ = programFolder();
     dataFolder_ = EnsureDataFolder("VORNIK") / "";
-    window_ = std::make_unique<CHidWnd>();
+    ServiceContext context;
+    context.programFolder = programFolder_;
+    context.dataFolder = dataFolder_;
+    context.hid = createHidAccessFromEnvironment();
+    context.clock = protocolClock();
+    window_ = std::make_unique<CHidWnd>(std::move(context));
+    window_->OnCreate();
     qCDebug(lcService) << "service window"
                        << (window_->isOnBus() ? "on the bus" : "not on the bus");
     return true;

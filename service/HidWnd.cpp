@@ -1,17 +1,25 @@
 #include "HidWnd.h"
 
 #include "base/WindowMessages.h"
+#include "config/Settings.h"
 #include "platform/BusClient.h"
+#include "platform/ProcessLauncher.h"
 #include "platform/RegisteredMessages.h"
 #include "platform/Trace.h"
 
 namespace vornik {
 
+namespace {
+
+const WindowAddress kPageWindow{QStringLiteral("VORNIK"), QStringLiteral("VORNIK")};
+
+} // namespace
+
 const CHidWnd::MessageEntry CHidWnd::kMessageMap[] = {
     {msg::kDevicePlug, &CHidWnd::OnDevicePlug},
     {msg::kUploadProfile, &CHidWnd::OnUploadProfile},
     {msg::kLoadSettings, &CHidWnd::OnLoadSettings},
-    {msg::kDeviceEvent, &CHidWnd::OnDeviceEvent},
+    {msg::kDeviceEvent, &CHidWnd::OnDeviceEventMessage},
     {msg::kSelectProfile, &CHidWnd::OnSelectProfile},
     {msg::kDeviceOption, &CHidWnd::OnDeviceOption},
     {msg::kLaunchKeyProgram, &CHidWnd::OnLaunchKeyProgram},
@@ -20,16 +28,26 @@ const CHidWnd::MessageEntry CHidWnd::kMessageMap[] = {
     {msg::kShowLoading, &CHidWnd::OnShowLoading},
 };
 
-CHidWnd::CHidWnd()
-    : BusWindow(QString::fromLatin1(kTitle)) {
-    syncMessage_ = registerWindowMessage(QString::fromLatin1(kSyncMessageName));
-}
+CHidWnd::CHidWnd(ServiceContext context)
+    : BusWindow(QString::fromLatin1(kTitle))
+    , context_(std::move(context))
+    , driver_(std::move(context_.hid))
+    , commands_(driver_, *context_.clock) {}
 
 CHidWnd::~CHidWnd() {
     const WindowAddress osd{QString::fromLatin1(kOsdTitle), {}};
     if (windowExists(osd))
         postWindowMessage(osd, msg::kDestroy, 0, 0);
     stopTimer(kForegroundTimer);
+    driver_.setNotifyWindow(nullptr);
+}
+
+void CHidWnd::OnCreate() {
+    syncMessage_ = registerWindowMessage(QString::fromLatin1(kSyncMessageName));
+    driver_.setNotifyWindow(this);
+    if (driver_.OpenDeviceLink())
+        StartTrayProgram();
+    LoadServiceConfiguration(context_.dataFolder, settings_, links_);
 }
 
 std::int64_t CHidWnd::windowMessage(std::uint32_t message, std::int64_t wParam,
@@ -56,43 +74,26 @@ void CHidWnd::timerTick(unsigned id) {
     }
 }
 
-// The handlers below are the service's message interface; the keyboard link,
-// the configuration store and the windows they drive fill them in.
-
-std::int64_t CHidWnd::OnDevicePlug(std::int64_t, std::int64_t lParam) {
-    savedProfile_ = -1;
-    if (lParam != 0)
-        setTimer(kForegroundTimer, std::chrono::milliseconds(2000));
-    else
-        stopTimer(kForegroundTimer);
-    return 0;
-}
-
-std::int64_t CHidWnd::OnUploadProfile(std::int64_t, std::int64_t) {
-    return 0;
-}
-
 std::int64_t CHidWnd::OnLoadSettings(std::int64_t, std::int64_t) {
+    LoadServiceSettings(context_.dataFolder, settings_, links_);
     return 0;
 }
 
-std::int64_t CHidWnd::OnDeviceEvent(std::int64_t, std::int64_t) {
+std::int64_t CHidWnd::OnSelectProfile(std::int64_t slot, std::int64_t) {
+    // The pages have chosen a slot; nothing is saved and no file is read.
+    settings_.ProfileIndex = static_cast<std::uint8_t>(slot);
+    commands_.SelectProfile(slot);
     return 0;
 }
 
-std::int64_t CHidWnd::OnSelectProfile(std::int64_t, std::int64_t) {
-    return 0;
-}
-
-std::int64_t CHidWnd::OnDeviceOption(std::int64_t, std::int64_t) {
-    return 0;
-}
-
-std::int64_t CHidWnd::OnLaunchKeyProgram(std::int64_t, std::int64_t) {
-    return 0;
-}
-
-std::int64_t CHidWnd::OnSwitchProfile(std::int64_t, std::int64_t) {
+std::int64_t CHidWnd::OnDeviceOption(std::int64_t which, std::int64_t value) {
+    if (which == 0) {
+        settings_.pollingRate = static_cast<std::uint8_t>(value);
+        commands_.SetReportRate(value);
+    } else if (which == 1) {
+        settings_.keyMode = static_cast<std::uint8_t>(value);
+        commands_.SetKeyMode(value);
+    }
     return 0;
 }
 
@@ -100,18 +101,25 @@ std::int64_t CHidWnd::OnNoAction(std::int64_t, std::int64_t) {
     return 0;
 }
 
-std::int64_t CHidWnd::OnShowLoading(std::int64_t, std::int64_t) {
-    return 0;
-}
-
 std::int64_t CHidWnd::OnReinitialiseLink(std::int64_t, std::int64_t) {
+    driver_.Reinitialise();
     return 0;
 }
 
-std::int64_t CHidWnd::OnSync(std::int64_t, std::int64_t) {
-    return 0;
+void CHidWnd::StartTrayProgram() {
+    if (windowExists({QString::fromLatin1(kTrayTitle), {}}))
+        return;
+    const auto tray = context_.programFolder / "glimmet";
+    if (std::filesystem::exists(tray))
+        startProgram(QString::fromStdString(tray.string())); // a missing tray is not reported
 }
 
-void CHidWnd::CheckForegroundProgram() {}
+void CHidWnd::broadcastSync(std::int64_t command, std::int64_t value) {
+    broadcastWindowMessage(QString::fromLatin1(kSyncMessageName), command, value);
+}
+
+void CHidWnd::postToPage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) {
+    postWindowMessage(kPageWindow, message, wParam, lParam);
+}
 
 } // namespace vornik

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "config/ServiceConfiguration.h"
+#include "config/SettingInfo.h"
+#include "device/DeviceCommands.h"
+#include "device/USBDriver.h"
 #include "platform/BusWindow.h"
+#include "service/ServiceContext.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace vornik {
 
@@ -18,16 +25,21 @@ public:
     static constexpr char kTitle[] = "VORNIK_Hid";
     static constexpr char kSyncMessageName[] = "QIRA_DEV_SYNC";
     static constexpr char kOsdTitle[] = "VORNIK OSD";
+    static constexpr char kTrayTitle[] = "VORNIK_Glimmet";
 
     // Timers of the service window.
     static constexpr unsigned kForegroundTimer = 4097;  // linked-program check, every 2000 ms
     static constexpr unsigned kLaunchGuardTimer = 1673; // 500 ms after a launch key
 
-    CHidWnd();
+    explicit CHidWnd(ServiceContext context);
     ~CHidWnd() override;
 
+    // The start-up steps that follow the window's creation: the keyboard
+    // link, the tray program, the settings and the default profile files.
+    void OnCreate();
+
     [[nodiscard]] std::uint32_t syncMessage() const { return syncMessage_; }
-    [[nodiscard]] std::int32_t savedProfile() const { return savedProfile_; }
+    [[nodiscard]] const SETTING_INFO& settings() const { return settings_; }
 
 protected:
     std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
@@ -42,10 +54,11 @@ private:
     };
     static const MessageEntry kMessageMap[];
 
+    // Message handlers.
     std::int64_t OnDevicePlug(std::int64_t wParam, std::int64_t lParam);
     std::int64_t OnUploadProfile(std::int64_t wParam, std::int64_t lParam);
     std::int64_t OnLoadSettings(std::int64_t wParam, std::int64_t lParam);
-    std::int64_t OnDeviceEvent(std::int64_t wParam, std::int64_t lParam);
+    std::int64_t OnDeviceEventMessage(std::int64_t wParam, std::int64_t lParam);
     std::int64_t OnSelectProfile(std::int64_t wParam, std::int64_t lParam);
     std::int64_t OnDeviceOption(std::int64_t wParam, std::int64_t lParam);
     std::int64_t OnLaunchKeyProgram(std::int64_t wParam, std::int64_t lParam);
@@ -55,13 +68,43 @@ private:
     std::int64_t OnReinitialiseLink(std::int64_t wParam, std::int64_t lParam);
     std::int64_t OnSync(std::int64_t command, std::int64_t value);
 
-    void CheckForegroundProgram();
+    // Profile activation and upload.
+    void ActivateProfile(std::int64_t slot, bool force);
+    void UploadKeyAssignments(std::int64_t slot, const PROFILE_DATA& profile);
+    void WriteProfileToDevice(bool sendCommand0F);
+    void SwitchProfileOnDevice(std::int64_t slot);
+    void UploadLighting(std::int64_t slot);
+    void FinishUpload();
 
+    // Keyboard events.
+    void OnDeviceEvent(std::uint8_t value, std::uint8_t code, std::uint8_t flag);
+    void RunKeyFunction(std::size_t cell, bool pressed);
+    void LaunchKeyProgram(std::size_t keyIndex);
+    void ReactivateFromKeyboard();
+
+    void CheckForegroundProgram();
+    void ShowOsd(const std::u16string& text);
+    void StartTrayProgram();
+    void broadcastSync(std::int64_t command, std::int64_t value);
+    void postToPage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
+    void postPlugToFrameAndCloseDialogs(bool plugged);
+
+    // The loading window while an upload runs.
+    void showLoadingWindow();
+    void setProgress(int value);
+    void hideLoadingWindow(bool failed = false);
+
+    ServiceContext context_;
     std::uint32_t syncMessage_ = 0;
     CProgressDlg* progress_ = nullptr; // the loading window while one is shown
     std::uint8_t launchGuard_ = 0;     // 1 while a launched program's guard time runs
-    std::int32_t heldFunction_ = 0;    // function 0x161..0x163 left pending by a key press
-    std::int32_t savedProfile_ = -1;   // slot to return to after a temporary switch
+    Clock::Duration launchGuardStart_{0};
+    CUSBDriver driver_;
+    DeviceCommands commands_;
+    SETTING_INFO settings_{};
+    ProfileLinks links_{};
+    std::int32_t heldFunction_ = 0;  // function 0x161..0x163 left pending by a key press
+    std::int32_t savedProfile_ = -1; // slot to return to after a temporary switch
 };
 
 } // namespace vornik

@@ -2,6 +2,7 @@
 // Unix socket (point the service at it with VORNIK_HID=sim:PATH); "ctl"
 // drives a running simulator and reads its state and log.
 #include "device/SimWire.h"
+#include "keys/KeyMatrix.h"
 #include "tools/kbsim/KeyboardActions.h"
 #include "tools/kbsim/SimServer.h"
 
@@ -15,10 +16,6 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#ifdef VORNIK_HAVE_KEYS
-#include "keys/KeyTables.h"
-#endif
 
 namespace {
 
@@ -52,9 +49,7 @@ int fail(const std::string& text, int status) {
 
 int serve(const std::vector<std::string>& args) {
     kbsim::SimServer::Options options;
-#ifdef VORNIK_HAVE_KEYS
-    options.defaultKeymap = keys::defaultKeymap();
-#endif
+    options.defaultKeymap = KeyMatrix; // as the keyboard leaves the factory
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();

@@ -126,8 +126,10 @@ TEST_F(KbsimTest, FullUploadWithTrueWaitsLeavesTheProfileOnTheKeyboard) {
     EXPECT_TRUE(commands->UploadKeymap(2, keymap));
     EXPECT_TRUE(commands->SetEffect(19));
     EXPECT_TRUE(commands->SetColour(2, 0x00112233));
-    for (int cell = 0; cell < 138; cell += 23)
-        EXPECT_TRUE(commands->SetKeyColour(2, cell + 1, 0x00010000u * cell + 0x40));
+    std::array<std::uint32_t, 111> keyColours{};
+    for (std::size_t k = 0; k < keyColours.size(); ++k)
+        keyColours[k] = 0x00010000u * static_cast<std::uint32_t>(k) + 0x40;
+    commands->UploadKeyColours(2, keyColours);
     EXPECT_TRUE(commands->SelectProfile(2));
     EXPECT_EQ(commands->GetActiveProfile(), 2);
     EXPECT_EQ(commands->failedReports(), 0);
@@ -142,7 +144,8 @@ TEST_F(KbsimTest, FullUploadWithTrueWaitsLeavesTheProfileOnTheKeyboard) {
     EXPECT_EQ(macros[QStringLiteral("27")].toString(), hex(testMacro(1)));
     EXPECT_EQ(macros[QStringLiteral("40")].toString(), hex(testMacro(9)));
     const auto colours = s[QStringLiteral("key_colours")].toArray()[2].toArray();
-    EXPECT_EQ(colours[24].toInteger(), 0x00170040);
+    EXPECT_EQ(colours[1].toInteger(), 0x00000040); // key index 0 sits at cell 1
+    EXPECT_EQ(colours[0].toInteger(), 0);
     EXPECT_EQ(violations(), QStringList{});
 }
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <map>
 #include <memory>
 #include <numeric>
 
@@ -204,4 +205,25 @@ TEST_F(DeviceCommandsTest, ClosedLinkIsOpenedFirstExceptForSelectProfile) {
     EXPECT_FALSE(commands->SetKeyMode(1));
     ASSERT_EQ(hid->writes().size(), 1u);
     EXPECT_EQ(hid->writes()[0].handle, 0);
+}
+
+TEST_F(DeviceCommandsTest, KeyColoursAreOneHundredThirtySevenReports) {
+    std::array<std::uint32_t, 111> colours{};
+    for (std::size_t k = 0; k < colours.size(); ++k)
+        colours[k] = 0x00010000u + static_cast<std::uint32_t>(k);
+    commands->UploadKeyColours(4, colours);
+    const auto writes = sent();
+    ASSERT_EQ(writes.size(), 137u);
+    std::map<int, std::uint32_t> byCell;
+    for (const auto& w : writes) {
+        ASSERT_EQ(w.bytes[0], 0x0A);
+        ASSERT_EQ(w.bytes[1], 0x0C);
+        ASSERT_EQ(w.bytes[2], 4);
+        byCell[w.bytes[3]] = w.bytes[4] | (w.bytes[5] << 8) | (w.bytes[6] << 16);
+    }
+    EXPECT_EQ(byCell.size(), 137u);      // every cell but one is written once
+    EXPECT_EQ(byCell.at(1), colours[0]); // Escape, key index 0
+    for (const int cell : {0, 23, 46, 69, 92, 115, 2, 19, 129, 137})
+        EXPECT_EQ(byCell.at(cell), 0u) << cell;
+    EXPECT_EQ(clock.sleeps(), std::vector<Clock::Duration>(137, 20ms));
 }

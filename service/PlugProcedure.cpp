@@ -1,0 +1,48 @@
+// The keyboard arrived or went away: one run per interface of the keyboard.
+#include "base/Utf16.h"
+#include "base/WindowMessages.h"
+#include "config/Settings.h"
+#include "platform/BusClient.h"
+#include "service/HidWnd.h"
+
+#include <chrono>
+
+namespace vornik {
+
+namespace {
+
+// Windows of other programs that are asked to close on every plug change.
+const char* const kClosedOnPlugChange[] = {"Launch_Program", "TavrelMacro", "TAVREL_SingleKey_Dlg",
+                                           "ManageProfile"};
+
+} // namespace
+
+void CHidWnd::postPlugToFrameAndCloseDialogs(bool plugged) {
+    postWindowMessage({QStringLiteral("VORNIK"), {}}, msg::kDevicePlug, plugged ? 1 : 0, 0);
+    for (const char* title : kClosedOnPlugChange)
+        postWindowMessage({QString::fromLatin1(title), {}}, msg::kClose, 0, 0);
+}
+
+std::int64_t CHidWnd::OnDevicePlug(std::int64_t, std::int64_t plugged) {
+    savedProfile_ = -1;
+    std::u16string version;
+    if (plugged != 0) {
+        version = utf8ToUtf16(commands_.GetFirmwareVersion().text);
+        if (commands_.GetActiveProfile())
+            ActivateProfile(settings_.ProfileIndex, true); // reread the active profile file
+        postPlugToFrameAndCloseDialogs(true);
+        setTimer(kForegroundTimer, std::chrono::milliseconds(2000));
+    } else {
+        stopTimer(kForegroundTimer);
+        postPlugToFrameAndCloseDialogs(false);
+    }
+    postWindowMessage({QString::fromLatin1(kTrayTitle), {}}, msg::kDevicePlug, plugged ? 1 : 0, 0);
+    if (version.empty())
+        version = u" ";
+    WriteFirmwareVersion(context_.dataFolder, context_.registry, version);
+    WritePlugState(context_.dataFolder, context_.registry, plugged ? 1 : 0);
+    settings_.plug = plugged ? 1 : 0;
+    return 0;
+}
+
+} // namespace vornik
