@@ -1,0 +1,234 @@
+// The service against the keyboard simulator on a private bus, with a test
+// page window "VORNIK/VORNIK" standing in for the settings page. Protocol
+// waits are shortened (VORNIK_TEST_WAIT_DIVISOR) and the simulator's timing
+// check relaxed; its sequence checks stay on.
+#include "base/Utf16.h"
+#include "config/DataFolder.h"
+#include "config/IniFile.h"
+#include "config/ProfileFiles.h"
+#include "keys/Keymap.h"
+#include "platform/BusClient.h"
+#include "platform/RegistryStore.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/EventLoop.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace vornik;
+using vornik::test::ChildProcess;
+
+namespace {
+
+const WindowAddress kService{QStringLiteral("VORNIK_Hid"), {}};
+
+QString socketPath() {
+    return qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/kb.sock");
+}
+
+std::filesystem::path configIni() {
+    return DataFolder() / "config.ini";
+}
+
+class ServiceKeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The registry key the installer would make, so the service's values land.
+        RegistryStore::openDefault().createKey("SOFTWARE\\VORNIK");
+        simulator = std::make_unique<ChildProcess>(
+            ChildProcess::builtProgram("vornik-kbsim"),
+            QStringList{QStringLiteral("serve"), QStringLiteral("--socket"), socketPath(),
+                        QStringLiteral("--relaxed-timing")});
+        ASSERT_TRUE(simulator->waitForLine(QStringLiteral("keyboard ready")));
+        frame = std::make_unique<ChildProcess>(
+            ChildProcess::builtProgram("bus-test-window"),
+            QStringList{QStringLiteral("--title"), QStringLiteral("VORNIK"),
+                        QStringLiteral("--child"), QStringLiteral("VORNIK")});
+        ASSERT_TRUE(frame->waitForLine(QStringLiteral("ready")));
+        service = std::make_unique<ChildProcess>(
+            ChildProcess::builtProgram("vornikhid"), QStringList{},
+            QStringList{QStringLiteral("VORNIK_HID=sim:") + socketPath(),
+                        QStringLiteral("VORNIK_TEST_WAIT_DIVISOR=50")});
+        // The plug procedure runs once per interface and tells the frame each time.
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] { return frameLines(QStringLiteral("VORNIK message 5401 1 0")) == 5; },
+            std::chrono::seconds(20)));
+        ctl({QStringLiteral("reset")}); // a clean log for the test
+    }
+
+    int frameLines(const QString& text) { return frame->lines().filter(text).size(); }
+
+    QString ctl(const QStringList& verb) {
+        ChildProcess tool(
+            ChildProcess::builtProgram("vornik-kbsim"),
+            QStringList{QStringLiteral("ctl"), QStringLiteral("--socket"), socketPath()} + verb);
+        EXPECT_TRUE(tool.waitForExit());
+        return tool.lines().join(u'\n');
+    }
+
+    QJsonObject state() {
+        return QJsonDocument::fromJson(ctl({QStringLiteral("state")}).toUtf8()).object();
+    }
+
+    // The reports the service wrote since the last reset, as hex strings.
+    QStringList written() {
+        QStringList out;
+        for (const QString& line : ctl({QStringLiteral("log")}).split(u'\n', Qt::SkipEmptyParts)) {
+            const auto entry = QJsonDocument::fromJson(line.toUtf8()).object();
+            if (entry[QStringLiteral("direction")].toString() == QLatin1String("out"))
+                out << entry[QStringLiteral("bytes")].toString();
+        }
+        return out;
+    }
+
+    QStringList violations() {
+        QStringList out;
+        for (const QString& line : ctl({QStringLiteral("log")}).split(u'\n', Qt::SkipEmptyParts))
+            if (!QJsonDocument::fromJson(line.toUtf8())
+                     .object()[QStringLiteral("violation")]
+                     .isNull())
+                out << line;
+        return out;
+    }
+
+    bool waitForWritten(int count) {
+        return test::processEventsUntil([&] { return written().size() >= count; },
+                                        std::chrono::seconds(20));
+    }
+
+    // The service handles messages in order: a Send returns once every
+    // message posted before it has been handled.
+    void drain() { sendWindowMessage(kService, 0x669, 0, 0); }
+
+    std::unique_ptr<ChildProcess> simulator;
+    std::unique_ptr<ChildProcess> frame;
+    std::unique_ptr<ChildProcess> service;
+};
+
+} // namespace
+
+TEST_F(ServiceKeyboardTest, PagesSelectSlotsAndOptionsWithoutSaving) {
+    QFile config(QString::fromStdString(configIni().string()));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    const QByteArray before = config.readAll();
+    config.close();
+
+    postWindowMessage(kService, 0x658, 4, 0);
+    postWindowMessage(kService, 0x659, 0, 2);
+    postWindowMessage(kService, 0x659, 1, 1);
+    drain();
+    EXPECT_EQ(written(),
+              (QStringList{QStringLiteral("0a03040000000000"), QStringLiteral("0701040000000000"),
+                           QStringLiteral("0711010000000000")}));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    EXPECT_EQ(config.readAll(), before);
+}
+
+TEST_F(ServiceKeyboardTest, SyncMessagesSwitchTemporarilyAndReturn) {
+    const QString sync = QStringLiteral("QIRA_DEV_SYNC");
+    broadcastWindowMessage(sync, 0, 0); // start from slot 0
+    drain();
+    ctl({QStringLiteral("reset")});
+    for (const auto& [command, value] : {std::pair{1, 3}, {1, 5}, {1, -1}, {1, -1}}) {
+        broadcastWindowMessage(sync, command, value);
+        drain();
+    }
+    EXPECT_EQ(written(),
+              (QStringList{QStringLiteral("0a03020000000000"), QStringLiteral("0a03040000000000"),
+                           QStringLiteral("0a03000000000000")}));
+    EXPECT_EQ(state()[QStringLiteral("active_slot")].toInt(), 0);
+    EXPECT_EQ(IniFile(configIni()).readInt(u"Setting", u"Profile", -1), 0);
+    EXPECT_TRUE(frame->waitForLine(QStringLiteral("VORNIK/VORNIK message 658 0 4")));
+}
+
+TEST_F(ServiceKeyboardTest, KeyboardChangesAreFollowedAndShown) {
+    ctl({QStringLiteral("brightness"), QStringLiteral("4")});
+    EXPECT_TRUE(frame->waitForLine(QStringLiteral("VORNIK/VORNIK message 65d 0 5")));
+    drain();
+    PROFILE_DATA profile{};
+    ReadProfileFile(DataFolder(), u"Profile 0", {}, profile);
+    EXPECT_EQ(profile.lightInfo.brightness, 5);
+
+    ctl({QStringLiteral("fn-profile"), QStringLiteral("3")});
+    EXPECT_TRUE(frame->waitForLine(QStringLiteral("VORNIK/VORNIK message 658 0 3")));
+    drain();
+    EXPECT_EQ(IniFile(configIni()).readInt(u"Setting", u"Profile", -1), 3);
+    EXPECT_TRUE(written().isEmpty()); // the keyboard had made the change itself
+}
+
+TEST_F(ServiceKeyboardTest, UploadPutsTheSavedProfileOnTheKeyboard) {
+    // What the pages do before they post 0x650: save the profile, make its slot active.
+    PROFILE_DATA profile{};
+    ReadProfileFile(DataFolder(), u"Profile 2", {}, profile);
+    for (const std::size_t k : {std::size_t{20}, std::size_t{57}}) {
+        profile.keys[k].state = 2;
+        profile.keys[k].function = 0x200;
+        profile.keys[k].macroRepeat = static_cast<std::uint16_t>(k);
+        profile.keys[k].events[0] = MacroEvent{0x81, 0x2C, 0x04};
+    }
+    profile.lightInfo.effect = 19;
+    for (std::size_t k = 0; k < kKeyCount; ++k)
+        profile.colourSets[0].keyColour[k] = 0x00102030u + static_cast<std::uint32_t>(k);
+    ASSERT_TRUE(WriteProfileFile(DataFolder(), u"Profile 2", {}, profile));
+    broadcastWindowMessage(QStringLiteral("QIRA_DEV_SYNC"), 0, 2);
+    drain();
+    ctl({QStringLiteral("reset")});
+
+    postWindowMessage(kService, 0x650, 0, 0);
+    drain();
+    const QStringList reports = written();
+    EXPECT_EQ(reports.filter(QRegularExpression(QStringLiteral("^0a0c02"))).size(), 137);
+    EXPECT_EQ(reports.last(), QStringLiteral("0a03020000000000"));
+
+    const QJsonObject s = state();
+    const Keymap map = BuildKeymap(profile);
+    EXPECT_EQ(s[QStringLiteral("keymaps")].toArray()[2].toString(),
+              QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(map.data()),
+                                             static_cast<qsizetype>(map.size()))
+                                      .toHex()));
+    const auto macros = s[QStringLiteral("macros")].toArray()[2].toObject();
+    EXPECT_EQ(macros.size(), 2);
+    const auto block = macroBlock(profile.keys[20]);
+    const QString cell = QString::number(*keyCell(20));
+    EXPECT_EQ(macros[cell].toString(),
+              QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(block.data()),
+                                             static_cast<qsizetype>(block.size()))
+                                      .toHex()));
+    EXPECT_EQ(s[QStringLiteral("effect")].toInt(), 19);
+    EXPECT_EQ(s[QStringLiteral("key_colours")].toArray()[2].toArray()[1].toInteger(), 0x00102030);
+    EXPECT_EQ(violations(), QStringList{});
+}
+
+TEST_F(ServiceKeyboardTest, RemovalIsWrittenToConfigAndRegistry) {
+    ctl({QStringLiteral("unplug")});
+    EXPECT_TRUE(frame->waitForLine(QStringLiteral("VORNIK message 5401 0 0")));
+    drain();
+    // The file holds the single space; reading it back trims it, as every
+    // profile-file reader does.
+    QFile file(QString::fromStdString(configIni().string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString text = QString::fromUtf16(
+        reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("FWVersion= \r\n"))) << text.toStdString();
+    const IniFile config(configIni());
+    EXPECT_EQ(config.readInt(u"Setting", u"Plug", -1), 0);
+    auto registry = RegistryStore::openDefault();
+    EXPECT_EQ(registry.readString(RegistryHive::CurrentUser, "SOFTWARE\\VORNIK", "FWVersion"), " ");
+    EXPECT_EQ(registry.readDword(RegistryHive::CurrentUser, "SOFTWARE\\VORNIK", "DevicePlug"), 0u);
+}
+
+TEST_F(ServiceKeyboardTest, PlugWritesTheFirmwareVersion) {
+    const IniFile config(configIni());
+    EXPECT_EQ(config.readString(u"Setting", u"FWVersion", u"?"), u"15");
+    EXPECT_EQ(config.readInt(u"Setting", u"Plug", -1), 1);
+    EXPECT_EQ(RegistryStore::openDefault().readString(RegistryHive::CurrentUser, "SOFTWARE\\VORNIK",
+                                                      "FWVersion"),
+              "15");
+}
