@@ -1,6 +1,12 @@
 // vornikctl: the suite's command line. Talks to the service and to any
 // window of the suite over the session bus.
 
+#include "base/Utf16.h"
+#include "base/WindowMessages.h"
+#include "config/DataFolder.h"
+#include "config/IniFile.h"
+#include "config/ProfileList.h"
+#include "config/Settings.h"
 #include "platform/BusClient.h"
 #include "tools/vornikctl/NumberArgument.h"
 
@@ -9,6 +15,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -134,6 +141,77 @@ int broadcastVerb(const QStringList& args) {
     return status == BusStatus::Ok ? 0 : fail(vornik::busStatusText(status));
 }
 
+const vornik::WindowAddress kService{QStringLiteral("VORNIK_Hid"), {}};
+
+// The service's own verbs post to it; it must be running to hear them.
+int postToService(std::initializer_list<Message> messages) {
+    if (!busReachable())
+        return kExitUsage;
+    if (!vornik::windowExists(kService))
+        return fail(QStringLiteral("the service vornikhid is not running"));
+    for (const Message& m : messages)
+        if (const BusStatus status =
+                vornik::postWindowMessage(kService, m.number, m.wParam, m.lParam);
+            status != BusStatus::Ok)
+            return statusExit(status, kService);
+    return 0;
+}
+
+std::optional<std::int64_t> slotArgument(const QString& text) {
+    return integer(text, "slot", 0, 5);
+}
+
+int switchVerb(const QStringList& args) {
+    const auto slot = slotArgument(args[0]);
+    return slot ? postToService({{kService, vornik::msg::kSelectProfile, *slot, 0}}) : kExitUsage;
+}
+
+int applyVerb(const QStringList&) {
+    return postToService({{kService, vornik::msg::kShowLoading, 0, 0},
+                          {kService, vornik::msg::kUploadProfile, 0, 0}});
+}
+
+int uploadLightingVerb(const QStringList& args) {
+    const auto slot = slotArgument(args[0]);
+    return slot ? postToService({{kService, vornik::msg::kSwitchProfile, *slot, 0}}) : kExitUsage;
+}
+
+int statusVerb(const QStringList&) {
+    const bool running = busReachable() && vornik::windowExists(kService);
+    printLine(stdout,
+              QStringLiteral("service:  %1")
+                  .arg(running ? QStringLiteral("running") : QStringLiteral("not running")));
+    const auto dataFolder = vornik::DataFolder();
+    const auto configPath = vornik::configFilePath(dataFolder);
+    if (!std::filesystem::exists(configPath)) {
+        printLine(stdout, QStringLiteral("settings: none yet (the service has not run)"));
+        return running ? 0 : kExitFailed;
+    }
+    vornik::IniFile config(configPath);
+    const auto text = [](std::u16string_view value) {
+        return QString::fromStdU16String(std::u16string(value));
+    };
+    const int plugged = config.readInt(u"Setting", u"Plug", 0);
+    const QString firmware = text(config.readString(u"Setting", u"FWVersion", u""));
+    const int active = config.readInt(u"Setting", u"Profile", 0);
+    printLine(stdout,
+              QStringLiteral("keyboard: %1")
+                  .arg(plugged ? QStringLiteral("plugged in") : QStringLiteral("not plugged in")));
+    printLine(stdout,
+              QStringLiteral("firmware: %1")
+                  .arg(firmware.trimmed().isEmpty() ? QStringLiteral("unknown") : firmware));
+    printLine(stdout, QStringLiteral("active:   slot %1").arg(active));
+    vornik::ProfileList profiles{};
+    vornik::ReadProfileList(dataFolder, config, profiles);
+    for (std::size_t slot = 0; slot < profiles.size(); ++slot)
+        printLine(stdout, QStringLiteral("slot %1:   %2%3")
+                              .arg(slot)
+                              .arg(text(vornik::fieldText(profiles[slot].ProfileName)))
+                              .arg(static_cast<int>(slot) == active ? QStringLiteral(" (active)")
+                                                                    : QString()));
+    return running ? 0 : kExitFailed;
+}
+
 int windowsVerb(const QStringList&) {
     if (!busReachable())
         return kExitUsage;
@@ -150,6 +228,13 @@ const Verb kVerbs[] = {
     {"broadcast", "NAME WPARAM LPARAM", "send a registered message to every top-level window", 3,
      broadcastVerb},
     {"windows", "", "list the suite's windows on the session bus", 0, windowsVerb},
+    {"status", "", "the service, the keyboard, its firmware, the active slot and the profiles", 0,
+     statusVerb},
+    {"switch", "SLOT", "make slot 0-5 the keyboard's active slot (nothing is saved)", 1,
+     switchVerb},
+    {"apply", "", "upload the saved active profile to the keyboard", 0, applyVerb},
+    {"upload-lighting", "SLOT", "switch the keyboard to a slot and send its saved lighting", 1,
+     uploadLightingVerb},
 };
 
 QString verbUsage(const Verb& verb) {

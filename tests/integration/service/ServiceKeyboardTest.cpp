@@ -232,3 +232,34 @@ TEST_F(ServiceKeyboardTest, PlugWritesTheFirmwareVersion) {
                                                       "FWVersion"),
               "15");
 }
+
+TEST_F(ServiceKeyboardTest, VornikctlDrivesTheService) {
+    const auto vornikctl = [](const QStringList& args) {
+        ChildProcess tool(ChildProcess::builtProgram("vornikctl"), args);
+        EXPECT_TRUE(tool.waitForExit());
+        EXPECT_EQ(tool.exitCode(), 0) << args.join(u' ').toStdString();
+        return tool.lines();
+    };
+    const QStringList status = vornikctl({QStringLiteral("status")});
+    EXPECT_TRUE(status.contains(QStringLiteral("service:  running")));
+    EXPECT_TRUE(status.contains(QStringLiteral("keyboard: plugged in")));
+    EXPECT_TRUE(status.contains(QStringLiteral("firmware: 15")));
+    EXPECT_TRUE(status.contains(QStringLiteral("slot 0:   Profile 0 (active)")));
+    EXPECT_TRUE(status.contains(QStringLiteral("slot 5:   Profile 5")));
+
+    vornikctl({QStringLiteral("switch"), QStringLiteral("3")});
+    drain();
+    EXPECT_EQ(written(), QStringList{QStringLiteral("0a03030000000000")});
+
+    ctl({QStringLiteral("reset")});
+    vornikctl({QStringLiteral("upload-lighting"), QStringLiteral("1")});
+    drain();
+    EXPECT_EQ(written().value(0), QStringLiteral("0a03010000000000"));
+    EXPECT_TRUE(written().value(1).startsWith(QStringLiteral("0a0a"))); // the slot's effect
+
+    ctl({QStringLiteral("reset")});
+    vornikctl({QStringLiteral("apply")});
+    drain();
+    EXPECT_TRUE(written().last().startsWith(QStringLiteral("0a03")));
+    EXPECT_EQ(violations(), QStringList{});
+}

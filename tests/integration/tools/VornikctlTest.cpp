@@ -70,6 +70,9 @@ TEST_F(VornikctlTest, SaysWhatIsWrongAndFails) {
          QStringLiteral("message 'x1' is not a number")},
         {{QStringLiteral("post"), QStringLiteral("VORNIK")}, {}, QStringLiteral("usage:")},
         {{QStringLiteral("frobnicate")}, {}, QStringLiteral("unknown verb")},
+        {{QStringLiteral("switch"), QStringLiteral("1")}, {}, QStringLiteral("not running")},
+        {{QStringLiteral("switch"), QStringLiteral("6")}, {}, QStringLiteral("slot '6' is not")},
+        {{QStringLiteral("apply"), QStringLiteral("now")}, {}, QStringLiteral("usage:")},
         {{QStringLiteral("windows")},
          {QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus")},
          QStringLiteral("cannot reach the session bus")},
@@ -84,7 +87,8 @@ TEST_F(VornikctlTest, SaysWhatIsWrongAndFails) {
 }
 
 TEST(Vornikctl, HelpForEveryVerb) {
-    for (const char* verb : {"find", "post", "send", "broadcast", "windows"}) {
+    for (const char* verb : {"find", "post", "send", "broadcast", "windows", "status", "switch",
+                             "apply", "upload-lighting"}) {
         const ToolRun run = vornikctl({QString::fromLatin1(verb), QStringLiteral("--help")});
         EXPECT_EQ(run.status, 0) << verb;
         EXPECT_TRUE(run.lines.value(0).startsWith(QStringLiteral("usage: vornikctl ")));

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks the files that start
+# the real service: the programs, the systemd user unit, D-Bus activation by
+# the service window's name and the udev rule.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+fail() { echo "FAIL: $*"; exit 1; }
+
+for program in vornikhid vornikctl vornik-kbsim; do
+    [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing"
+done
+unit="$prefix/lib/systemd/user/vornikhid.service"
+[ -f "$unit" ] || fail "the systemd user unit is missing"
+grep -qx 'BusName=org.vornik.Window.VORNIK_5fHid' "$unit" || fail "the unit names no bus name"
+grep -q '^ExecStart=/.*/vornikhid$' "$unit" || fail "the unit starts no vornikhid"
+activation="$prefix/share/dbus-1/services/org.vornik.Window.VORNIK_5fHid.service"
+[ -f "$activation" ] || fail "the D-Bus activation file is missing"
+grep -qx 'Name=org.vornik.Window.VORNIK_5fHid' "$activation" || fail "activation for the wrong name"
+grep -qx 'SystemdService=vornikhid.service' "$activation" || fail "activation bypasses systemd"
+rules="$prefix/lib/udev/rules.d/60-vornik.rules"
+[ -f "$rules" ] || fail "the udev rule is missing"
+grep -q 'ATTRS{idVendor}=="258a", ATTRS{idProduct}=="0090", TAG+="uaccess"' "$rules" \
+    || fail "the udev rule does not give the keyboard to the user"
+echo "install layout ok"
