@@ -245,6 +245,11 @@ struct XkbKeyboardLayout::Impl {
 XkbKeyboardLayout::XkbKeyboardLayout(Source source)
     : impl_(std::make_unique<Impl>()) {
     impl_->context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (impl_->context != nullptr) {
+        // An unknown layout in the environment is answered with the US
+        // layout, not with a page of compiler messages on stderr.
+        xkb_context_set_log_level(impl_->context, XKB_LOG_LEVEL_CRITICAL);
+    }
     if (impl_->context != nullptr && source == Source::Session) {
         impl_->connect();
     }
