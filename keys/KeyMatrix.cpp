@@ -1,10 +1,6 @@
 #include "keys/KeyMatrix.h"
 
-#include "config/KeyRecord.h"
-
 namespace vornik {
-
-static_assert(std::tuple_size_v<decltype(KeyPositions)> == kKeyCount);
 
 // clang-format off
 const std::array<std::uint8_t, kMatrixCells> KeyMatrix = {
@@ -24,7 +20,7 @@ const std::array<std::uint8_t, kMatrixCells> KeyMatrix = {
 
 // Key indices run through the rows in column order; the last seven are keys
 // added later in the keyboard's life, three of them at cells without a key.
-const std::array<KeyPosition, 111> KeyPositions = {{
+const std::array<KeyPosition, kKeyCount> KeyPositions = {{
     // 0 to 15: row 0
     {0, 1}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}, {0, 9}, {0, 10}, {0, 11},
     {0, 12}, {0, 13}, {0, 15}, {0, 16}, {0, 17}, {0, 18},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/KeyRecord.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +28,7 @@ struct KeyPosition {
 };
 
 // For each key index 0 to 110 its place in the matrix.
-extern const std::array<KeyPosition, 111> KeyPositions;
+extern const std::array<KeyPosition, kKeyCount> KeyPositions;
 
 // The matrix cell of a key index; nothing for an index outside 0 to 110.
 [[nodiscard]] std::optional<std::size_t> keyCell(std::size_t keyIndex);

@@ -155,14 +155,20 @@ struct XkbKeyboardLayout::Impl {
     }
 
     void refreshFromDisplay() {
+        // The state reply comes after every event the server sent before it,
+        // so a layout change made just before this call is seen by it.
+        xcb_xkb_get_state_reply_t* reply = xcb_xkb_get_state_reply(
+            connection, xcb_xkb_get_state(connection, static_cast<xcb_xkb_device_spec_t>(device)),
+            nullptr);
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             if ((event->response_type & 0x7F) == xkbEventBase) {
                 keymapStale = true;
             }
             std::free(event);
         }
-        if (xcb_connection_has_error(connection) != 0) {
+        if (reply == nullptr || xcb_connection_has_error(connection) != 0) {
             // The server went away: carry on with the environment's layout.
+            std::free(reply);
             disconnect();
             dropKeymap();
             refreshFromEnvironment();
@@ -176,8 +182,15 @@ struct XkbKeyboardLayout::Impl {
         }
         dropStates();
         if (keymap != nullptr) {
-            state = xkb_x11_state_new_from_device(keymap, connection, device);
+            state = xkb_state_new(keymap);
         }
+        if (state != nullptr) {
+            xkb_state_update_mask(state, reply->baseMods, reply->latchedMods, reply->lockedMods,
+                                  static_cast<xkb_layout_index_t>(reply->baseGroup),
+                                  static_cast<xkb_layout_index_t>(reply->latchedGroup),
+                                  static_cast<xkb_layout_index_t>(reply->lockedGroup));
+        }
+        std::free(reply);
     }
 
     void refreshFromEnvironment() {
@@ -232,6 +245,11 @@ struct XkbKeyboardLayout::Impl {
 XkbKeyboardLayout::XkbKeyboardLayout(Source source)
     : impl_(std::make_unique<Impl>()) {
     impl_->context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (impl_->context != nullptr) {
+        // An unknown layout in the environment is answered with the US
+        // layout, not with a page of compiler messages on stderr.
+        xkb_context_set_log_level(impl_->context, XKB_LOG_LEVEL_CRITICAL);
+    }
     if (impl_->context != nullptr && source == Source::Session) {
         impl_->connect();
     }

@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libhidapi-dev libudev-dev
     libexpat1-dev libpugixml-dev
-    libxkbcommon-dev libxkbcommon-x11-dev libxcb-xkb-dev xkb-data
+    libxkbcommon-dev libxkbcommon-x11-dev libxcb-xkb-dev xkb-data xvfb x11-xkb-utils
     dbus-daemon libglib2.0-bin systemd
     clang libclang-rt-14-dev
 )

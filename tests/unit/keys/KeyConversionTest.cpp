@@ -100,13 +100,12 @@ TEST(KeyConversion, VirtualKeysToCodes) {
 }
 
 TEST(KeyConversion, EveryMatrixKeyNamedByItsVirtualKeyComesBack) {
-    // What a key code turns into and back, as the single-key dialog does with
-    // a captured key; only the side of left/right Shift, Alt and GUI keys and
-    // codes without a virtual key are lost.
+    // A key's name goes through its virtual key; converting that back must
+    // find the same key, left and right modifiers included.
     UsKeyboardLayout layout;
     for (const std::uint8_t code : KeyMatrix) {
         const std::uint32_t v = KeyCodeToVirtualKey(code, layout);
-        if (v == 0 || code == 0xE5 || code == 0xE6) {
+        if (v == 0) {
             continue;
         }
         EXPECT_EQ(VirtualKeyToKeyCode(v, layout), code) << std::hex << int{code};

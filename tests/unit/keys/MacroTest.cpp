@@ -3,8 +3,10 @@
 #include "base/Utf16.h"
 #include "config/IniFile.h"
 #include "keys/MacroData.h"
+#include "keys/MacroEventName.h"
 #include "keys/MacroEvents.h"
 #include "keys/MacroFile.h"
+#include "keys/UsKeyboardLayout.h"
 
 #include <fstream>
 #include <sstream>
@@ -198,4 +200,28 @@ TEST(MacroFile, NamesAndFoldersThatCannotHoldTheFileWriteNothing) {
     std::filesystem::create_directories(data / "Macros" / "dir.macro");
     EXPECT_FALSE(WriteMacroFile(data / "Macros" / "dir.macro", MacroData{}));
     EXPECT_TRUE(std::filesystem::is_directory(data / "Macros" / "dir.macro"));
+}
+
+TEST(MacroEventName, NamesKeysButtonsAndMovements) {
+    UsKeyboardLayout layout;
+    KeyNames names(test::freshFolder("library") / "table.xml", layout);
+    struct Case {
+        MacroEvent event;
+        std::u16string name;
+    };
+    const Case cases[] = {
+        {press(0x04, 300), u"A"},
+        {release(0x29), u"VK:1b"},
+        {release(0x58), u"VK:6c"}, // keypad Enter
+        {press(0xB7), u"LB"},
+        {release(0xB8), u"RB"},
+        {press(0xB9), u"MB"},
+        {press(0xBC, 12), u"Relative Y:12"},
+        {release(0xBD, 12), u"Relative Y:-12"}, // the press flag means nothing here
+        {press(0xBE, 32767), u"Relative X:-32767"},
+        {press(0xBF, 0), u"Relative X:0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MacroEventName(c.event, names), c.name) << int{c.event.code};
+    }
 }
