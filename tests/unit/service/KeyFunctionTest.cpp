@@ -1,0 +1,119 @@
+// The service window in-process, with the scripted keyboard and a clock that
+// moves only when told: what keys with computer-side functions do.
+#include "base/Clock.h"
+#include "config/DataFolder.h"
+#include "config/ProfileFiles.h"
+#include "device/FakeHidAccess.h"
+#include "keys/KeyMatrix.h"
+#include "platform/BusWindow.h"
+#include "platform/RegisteredMessages.h"
+#include "service/HidWnd.h"
+#include "tests/support/EventLoop.h"
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using namespace vornik;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Broadcast = std::pair<std::int64_t, std::int64_t>;
+
+class SyncRecorder : public BusWindow {
+public:
+    using BusWindow::BusWindow;
+    std::vector<Broadcast> received;
+
+protected:
+    std::int64_t windowMessage(std::uint32_t message, std::int64_t w, std::int64_t l) override {
+        if (message == registerWindowMessage(QStringLiteral("QIRA_DEV_SYNC")))
+            received.emplace_back(w, l);
+        return 0;
+    }
+};
+
+constexpr std::size_t kKey = 38;             // any key with a cell
+constexpr std::uint8_t kPlainKeyByte = 0x04; // a byte with no function of its own
+
+class KeyFunctionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ServiceContext context;
+        context.programFolder =
+            std::filesystem::path(qPrintable(qEnvironmentVariable("HOME"))) / "";
+        context.dataFolder = EnsureDataFolder("VORNIK") / "";
+        auto fake = std::make_unique<FakeHidAccess>(clock);
+        hid = fake.get();
+        hid->plugKeyboard();
+        context.hid = std::move(fake);
+        context.clock = &clock;
+        window = std::make_unique<CHidWnd>(std::move(context));
+        window->OnCreate();
+    }
+
+    void assign(std::uint32_t function) {
+        PROFILE_DATA profile{};
+        ReadProfileFile(DataFolder(), u"Profile 0", {}, profile);
+        profile.keys[kKey].state = 2;
+        profile.keys[kKey].function = function;
+        ASSERT_TRUE(WriteProfileFile(DataFolder(), u"Profile 0", {}, profile));
+        window->send(0x651, 0, 0); // reread the settings and the active profile
+    }
+
+    void key(bool pressed) {
+        const auto cell = static_cast<std::int64_t>(*keyCell(kKey));
+        window->send(0x656, kPlainKeyByte, (pressed ? 1 << 16 : 0) | cell);
+    }
+
+    std::vector<Broadcast> broadcastsOf(std::uint32_t function, bool press, bool release) {
+        assign(function);
+        recorder.received.clear();
+        if (press)
+            key(true);
+        if (release)
+            key(false);
+        window->send(0x669, 0, 0);
+        // Broadcasts come back over the bus; give them time to arrive.
+        test::processEventsUntil([] { return false; }, 150ms);
+        return recorder.received;
+    }
+
+    ManualClock clock;
+    FakeHidAccess* hid = nullptr;
+    SyncRecorder recorder{QStringLiteral("Sync Recorder")};
+    std::unique_ptr<CHidWnd> window;
+};
+
+} // namespace
+
+TEST_F(KeyFunctionTest, ModeAndDpiKeysBroadcastToOtherDevicesSoftware) {
+    struct Case {
+        std::uint32_t function;
+        std::vector<Broadcast> expected; // for a press and a release
+    };
+    const Case cases[] = {
+        {0x107, {{10, 0}}},          {0x10C, {{10, 5}}},        {0x121, {{2, 0}, {2, -1}}},
+        {0x123, {{2, 2}, {2, -1}}},  {0x162, {{2, 1}, {2, 1}}}, // held functions tell on press and
+                                                                // on release
+        {0x190, {{11, 1}, {11, 0}}}, {0x191, {{12, 0}}},        {0x194, {{12, 3}}},
+        {0x195, {{12, 5}}}, // the fifth and sixth levels are exchanged
+        {0x196, {{12, 4}}},          {0x197, {{12, 6}}},        {0x1D1, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(broadcastsOf(c.function, true, true), c.expected) << std::hex << c.function;
+}
+
+TEST_F(KeyFunctionTest, KeysOutsideTheMatrixAreIgnored) {
+    assign(0x195);
+    const auto writesBefore = hid->writes().size();
+    window->send(0x656, kPlainKeyByte, (1 << 16) | 137); // a cell with no key
+    window->send(0x656, kPlainKeyByte, (1 << 16) | 0xFF);
+    window->send(0x660, 0, 111); // no such key index
+    window->send(0x660, 0, -5);
+    test::processEventsUntil([] { return false; }, 150ms);
+    EXPECT_TRUE(recorder.received.empty());
+    EXPECT_EQ(hid->writes().size(), writesBefore);
+}
