@@ -52,6 +52,8 @@ protected:
         context.clock = &clock;
         window = std::make_unique<CHidWnd>(std::move(context));
         window->OnCreate();
+        // The plug procedure of the five interfaces runs now (its waits cost nothing here).
+        test::processEventsUntil([] { return false; }, 100ms);
     }
 
     void assign(std::uint32_t function) {
