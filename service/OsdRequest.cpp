@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QtEndian>
 
-#include <cstring>
+#include <type_traits>
 
 namespace vornik {
 
