@@ -2,14 +2,17 @@
 
 set(VORNIK_TEST_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/run-isolated.sh)
 
-# vornik_add_gtest(NAME [QT] SOURCES ... LIBS ...)
+# vornik_add_gtest(NAME [QT|WIDGETS] SOURCES ... LIBS ...)
 # A GoogleTest program whose cases each run with their own temporary HOME, XDG
 # folders and session bus, so no test sees another's files, windows or the
-# developer's own. QT gives the program a Qt application object.
+# developer's own. QT gives the program a Qt application object; WIDGETS a
+# widget application (offscreen unless QT_QPA_PLATFORM says otherwise).
 function(vornik_add_gtest name)
-    cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "QT;WIDGETS" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    if(ARG_QT)
+    if(ARG_WIDGETS)
+        set(test_main vornik_qt_widgets_gtest_main vornik_test_support)
+    elseif(ARG_QT)
         set(test_main vornik_qt_gtest_main vornik_test_support)
     else()
         set(test_main GTest::gtest_main)

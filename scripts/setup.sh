@@ -14,6 +14,7 @@ packages=(
     libxkbcommon-dev libxkbcommon-x11-dev libxcb-xkb-dev xkb-data xvfb x11-xkb-utils
     dbus-daemon libglib2.0-bin systemd
     clang libclang-rt-14-dev
+    fonts-liberation2
 )
 
 missing=()
