@@ -5,15 +5,16 @@
 #include "device/DeviceCommands.h"
 #include "device/USBDriver.h"
 #include "platform/BusWindow.h"
+#include "service/ProgressDlg.h"
 #include "service/ServiceContext.h"
+
+#include <QPointer>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace vornik {
-
-class CProgressDlg;
 
 // The service's hidden window "VORNIK_Hid": other programs and the keyboard
 // link drive the service with numbered messages to it, and every handler runs
@@ -96,8 +97,8 @@ private:
 
     ServiceContext context_;
     std::uint32_t syncMessage_ = 0;
-    CProgressDlg* progress_ = nullptr; // the loading window while one is shown
-    std::uint8_t launchGuard_ = 0;     // 1 while a launched program's guard time runs
+    QPointer<CProgressDlg> progress_; // the loading window while one is shown
+    std::uint8_t launchGuard_ = 0;    // 1 while a launched program's guard time runs
     Clock::Duration launchGuardStart_{0};
     CUSBDriver driver_;
     DeviceCommands commands_;

@@ -1,10 +1,17 @@
+#include "platform/Display.h"
 #include "platform/TerminationSignals.h"
 #include "service/HidApp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
+#include <memory>
+
 int main(int argc, char* argv[]) {
-    QCoreApplication application(argc, argv);
+    // The loading window needs a display; without one the service runs headless.
+    const auto application = vornik::displayAvailable()
+                                 ? std::make_unique<QApplication>(argc, argv)
+                                 : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vornikhid"));
     // Before the window exists: whoever finds it may already ask us to stop.
     vornik::quitOnTerminationSignals();
