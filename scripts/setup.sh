@@ -11,8 +11,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libhidapi-dev libudev-dev
     libexpat1-dev libpugixml-dev
-    libxkbcommon-dev libxkbcommon-x11-dev
+    libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev
     dbus-daemon libglib2.0-bin systemd
+    xvfb xauth jwm
     clang libclang-rt-14-dev
 )
 
