@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include <limits.h>
@@ -109,7 +110,7 @@ namespace {
 bool connectWithin(const std::string& displayName, xcb_connection_t*& connection, int& screenNumber,
                    std::shared_ptr<PendingConnect>& stuck) {
     auto pending = std::make_shared<PendingConnect>();
-    std::thread([pending, displayName] {
+    auto handshake = [pending, displayName] {
         int screen = 0;
         xcb_connection_t* c = nullptr;
         {
@@ -125,7 +126,12 @@ bool connectWithin(const std::string& displayName, xcb_connection_t*& connection
         }
         pending->done = true;
         pending->finished.notify_all();
-    }).detach();
+    };
+    try {
+        std::thread(std::move(handshake)).detach();
+    } catch (const std::system_error&) {
+        return false; // no thread to spare now; the next check tries again
+    }
 
     std::unique_lock lock(pending->mutex);
     if (!pending->finished.wait_for(lock, kReplyTimeout, [&] { return pending->done; })) {
