@@ -206,6 +206,19 @@ protected:
         return found;
     }
 
+    // Nothing now and for a while after: a window that is active for good, not
+    // a moment between two windows.
+    static bool nothingFromNowOn(ForegroundProcessFinder& finder) {
+        if (!eventually([&] { return !finder.find(); }))
+            return false;
+        for (int i = 0; i < 5; ++i) {
+            std::this_thread::sleep_for(100ms);
+            if (finder.find())
+                return false;
+        }
+        return true;
+    }
+
     fs::path config_;
     std::optional<XServer> server_;
     std::optional<Child> windowManager_;
@@ -269,11 +282,11 @@ TEST_F(ForegroundProcessTest, NothingForAWindowWithoutPidOrFromAnotherMachine) {
     // Each odd window follows one that was found, so "nothing" shows it is active.
     ASSERT_TRUE(findWithin(finder, openWindow().pid()));
     openWindow({"--no-pid"});
-    EXPECT_TRUE(eventually([&] { return !finder.find(); }));
+    EXPECT_TRUE(nothingFromNowOn(finder));
 
     ASSERT_TRUE(findWithin(finder, openWindow().pid()));
     openWindow({"--machine", "elsewhere.example"});
-    EXPECT_TRUE(eventually([&] { return !finder.find(); }));
+    EXPECT_TRUE(nothingFromNowOn(finder));
 }
 
 TEST_F(ForegroundProcessTest, NothingUntilAWindowManagerSetsTheActiveWindow) {
