@@ -31,4 +31,15 @@ bool openDocument(const QString& pathOrUrl) {
     return startProgram(QStringLiteral("xdg-open"), {url.toString()});
 }
 
+bool startLaunchTarget(const LaunchTarget& target) {
+    if (target.kind == LaunchTarget::Kind::Document)
+        return openDocument(QString::fromStdString(target.program));
+    QStringList arguments;
+    arguments.reserve(static_cast<qsizetype>(target.arguments.size()));
+    for (const std::string& argument : target.arguments)
+        arguments.append(QString::fromStdString(argument));
+    return startProgram(QString::fromStdString(target.program), arguments,
+                        QString::fromStdString(target.workingFolder));
+}
+
 } // namespace vornik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LaunchTarget.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,5 +14,9 @@ bool startProgram(const QString& program, const QStringList& arguments = {},
 
 // Opens a document or link with the desktop's default handler.
 bool openDocument(const QString& pathOrUrl);
+
+// Starts what a launch key's path resolved to (ResolveLaunchTarget): the
+// program with its arguments in its folder, or the document.
+bool startLaunchTarget(const LaunchTarget& target);
 
 } // namespace vornik

@@ -1,0 +1,92 @@
+#include "config/LinkedProgram.h"
+
+#include "base/Utf16.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace vornik {
+namespace {
+
+struct LinkEntry {
+    std::size_t slot;
+    std::size_t index;
+    std::u16string_view name;
+};
+
+ProfileLinks makeLinks(std::initializer_list<LinkEntry> entries) {
+    ProfileLinks links{};
+    for (const LinkEntry& entry : entries)
+        setFieldText(links[entry.slot][entry.index], entry.name);
+    return links;
+}
+
+struct MatchCase {
+    const char* what;
+    ProfileLinks links;
+    std::string foreground;
+    std::optional<std::size_t> slot;
+    bool blocked = false;
+};
+
+TEST(LinkedProgramTest, FindsTheSlotToSwitchTo) {
+    const std::vector<MatchCase> cases = {
+        {"Windows path with upper-case extension, program name in lower case",
+         makeLinks({{3, 0, u"C:\\Games\\RUN.EXE"}}), "run", 3},
+        {"same link against a program that keeps the .exe (Wine-style name)",
+         makeLinks({{3, 0, u"C:\\Games\\RUN.EXE"}}), "run.exe", 3},
+        {"Linux path", makeLinks({{2, 4, u"/usr/games/Frozen-Bubble"}}), "frozen-bubble", 2},
+        {"bare name", makeLinks({{5, 1, u"steam"}}), "steam", 5},
+        {"mixed separators", makeLinks({{1, 0, u"D:/Games\\sub/Run.exe"}}), "Run", 1},
+        {"drive-relative Windows name", makeLinks({{1, 0, u"C:Run.exe"}}), "run", 1},
+        {"two profiles link the same program: lower slot wins",
+         makeLinks({{4, 0, u"run"}, {2, 3, u"C:\\x\\Run.exe"}}), "run", 2},
+        {"slot 0 can be linked too", makeLinks({{0, 4, u"run"}, {1, 0, u"run"}}), "run", 0},
+        {"linked to the active slot still reports it (the caller skips the switch)",
+         makeLinks({{1, 0, u"run"}}), "run", 1},
+        {"letters outside ASCII compare without case",
+         makeLinks({{2, 0, u"C:\\Spiele\\ÄRGER.exe"}}), "ärger", 2},
+        {"on-screen display blocks even when linked", makeLinks({{1, 0, u"OSD.exe"}}), "OSD",
+         std::nullopt, true},
+        {"on-screen display with extension", makeLinks({}), "osd.EXE", std::nullopt, true},
+        {"ombra blocks", makeLinks({{3, 0, u"run"}}), "Ombra", std::nullopt, true},
+        {"link without .exe does not name a program with it", makeLinks({{1, 0, u"run"}}),
+         "run.exe", std::nullopt},
+        {"other extension is not dropped", makeLinks({{1, 0, u"run.sh"}}), "run", std::nullopt},
+        {"name is the whole file name, not a prefix", makeLinks({{1, 0, u"run.exe"}}), "runner",
+         std::nullopt},
+        {"folder part is not the name", makeLinks({{1, 0, u"C:\\run\\"}}), "run", std::nullopt},
+        {"empty links never match an empty name", makeLinks({}), "", std::nullopt},
+        {"name that is not UTF-8 matches nothing", makeLinks({{1, 0, u"run\uFFFD"}}), "run\xFF",
+         std::nullopt},
+        {"nothing linked", makeLinks({{1, 0, u"other"}}), "run", std::nullopt},
+    };
+    for (const MatchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LinkedSlotMatch match = FindLinkedSlot(c.links, c.foreground);
+        EXPECT_EQ(match.slot, c.slot);
+        EXPECT_EQ(match.blocked, c.blocked);
+    }
+}
+
+TEST(LinkedProgramTest, FileNameOfALink) {
+    EXPECT_EQ(LinkFileName(u"C:\\Program Files (x86)\\Game\\Run.exe"), u"Run.exe");
+    EXPECT_EQ(LinkFileName(u"/usr/games/run"), u"run");
+    EXPECT_EQ(LinkFileName(u"run"), u"run");
+    EXPECT_EQ(LinkFileName(u"C:"), u"");
+    EXPECT_EQ(LinkFileName(u"/usr/games/"), u"");
+}
+
+TEST(LinkedProgramTest, FullLengthLinkFieldStillMatches) {
+    // A link that fills its whole field has no terminating NUL in the record.
+    ProfileLinks links{};
+    std::u16string longName(kPathUnits, u'a');
+    std::copy(longName.begin(), longName.end(), links[4][2].begin());
+    EXPECT_EQ(FindLinkedSlot(links, std::string(kPathUnits, 'A')).slot, 4u);
+}
+
+} // namespace
+} // namespace vornik
