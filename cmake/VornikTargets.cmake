@@ -19,7 +19,7 @@ function(vornik_add_gtest name)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock ${test_main})
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VORNIK_TEST_WRAPPER})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 
 # vornik_add_test(NAME COMMAND ...): any other program run as one isolated test.

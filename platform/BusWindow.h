@@ -57,6 +57,11 @@ public:
     // The window of this process at an address, if any.
     [[nodiscard]] static BusWindow* findLocal(const WindowAddress& address);
 
+Q_SIGNALS:
+    // The session bus went away (the user's session ended): nobody can reach
+    // this window any more. Programs that exist only for the bus quit on it.
+    void busLost();
+
 protected:
     virtual std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
                                        std::int64_t lParam);
@@ -76,6 +81,7 @@ private:
     QDBusConnection connection_;
     bool onBus_ = false;
     std::map<unsigned, std::unique_ptr<QTimer>> timers_;
+    std::unique_ptr<QTimer> busWatch_;
 };
 
 } // namespace vornik

@@ -14,7 +14,16 @@ bool startProgram(const QString& program, const QStringList& arguments,
                   const QString& workingFolder) {
     if (program.isEmpty())
         return false;
-    const bool started = QProcess::startDetached(program, arguments, workingFolder);
+    // The started program keeps none of our standard streams: it lives on
+    // after us and must not hold open whatever we write to.
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingFolder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const bool started = process.startDetached();
     qCDebug(lcService) << "start" << program << arguments << (started ? "ok" : "failed");
     return started;
 }

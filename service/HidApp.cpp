@@ -7,6 +7,8 @@
 #include "platform/Trace.h"
 #include "service/HidWnd.h"
 
+#include <QCoreApplication>
+
 namespace vornik {
 
 namespace {
@@ -46,6 +48,8 @@ bool CHidApp::InitInstance() {
     context.clock = protocolClock();
     window_ = std::make_unique<CHidWnd>(std::move(context));
     window_->OnCreate();
+    // The user's session is over when its bus goes; so is the service's work.
+    QObject::connect(window_.get(), &BusWindow::busLost, &QCoreApplication::quit);
     qCDebug(lcService) << "service window"
                        << (window_->isOnBus() ? "on the bus" : "not on the bus");
     return true;

@@ -37,5 +37,7 @@ int main(int argc, char* argv[]) {
         QObject::connect(&window, &vornik::GlimmetWindow::pluggedChanged, tray.get(),
                          &vornik::TrayIcon::setPlugged);
     }
+    // Without its session there is nobody left to tell.
+    QObject::connect(&window, &vornik::BusWindow::busLost, &QCoreApplication::quit);
     return QCoreApplication::exec();
 }

@@ -31,5 +31,7 @@ int main(int argc, char* argv[]) {
         QObject::connect(&window, &vornik::OsdWindow::textRequested, popup.get(),
                          &vornik::OsdPopup::showText);
     }
+    // Without its session there is nobody left to show anything to.
+    QObject::connect(&window, &vornik::BusWindow::busLost, &QCoreApplication::quit);
     return QCoreApplication::exec();
 }
