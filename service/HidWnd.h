@@ -5,6 +5,7 @@
 #include "device/DeviceCommands.h"
 #include "device/USBDriver.h"
 #include "platform/BusWindow.h"
+#include "platform/ForegroundProcess.h"
 #include "service/ProgressDlg.h"
 #include "service/ServiceContext.h"
 
@@ -104,8 +105,9 @@ private:
     DeviceCommands commands_;
     SETTING_INFO settings_{};
     ProfileLinks links_{};
-    std::int32_t heldFunction_ = 0;  // function 0x161..0x163 left pending by a key press
-    std::int32_t savedProfile_ = -1; // slot to return to after a temporary switch
+    ForegroundProcessFinder foregroundFinder_; // keeps its display connection
+    std::int32_t heldFunction_ = 0;            // function 0x161..0x163 left pending by a key press
+    std::int32_t savedProfile_ = -1;           // slot to return to after a temporary switch
 };
 
 } // namespace vornik

@@ -32,8 +32,4 @@ void CHidWnd::ShowOsd(const std::u16string& text) {
     ::vornik::ShowOsd(text, settings_.osdColor, context_.programFolder, *context_.clock);
 }
 
-void CHidWnd::LaunchKeyProgram(std::size_t) {}
-
-void CHidWnd::CheckForegroundProgram() {}
-
 } // namespace vornik

@@ -9,6 +9,7 @@
 #include "keys/Keymap.h"
 #include "platform/BusClient.h"
 #include "platform/RegistryStore.h"
+#include "tests/integration/service/ServiceFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EventLoop.h"
 
@@ -24,94 +25,9 @@
 using namespace vornik;
 using vornik::test::ChildProcess;
 
-namespace {
-
-const WindowAddress kService{QStringLiteral("VORNIK_Hid"), {}};
-
-QString socketPath() {
-    return qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/kb.sock");
-}
-
-std::filesystem::path configIni() {
-    return DataFolder() / "config.ini";
-}
-
-class ServiceKeyboardTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // The registry key the installer would make, so the service's values land.
-        RegistryStore::openDefault().createKey("SOFTWARE\\VORNIK");
-        simulator = std::make_unique<ChildProcess>(
-            ChildProcess::builtProgram("vornik-kbsim"),
-            QStringList{QStringLiteral("serve"), QStringLiteral("--socket"), socketPath(),
-                        QStringLiteral("--relaxed-timing")});
-        ASSERT_TRUE(simulator->waitForLine(QStringLiteral("keyboard ready")));
-        frame = std::make_unique<ChildProcess>(
-            ChildProcess::builtProgram("bus-test-window"),
-            QStringList{QStringLiteral("--title"), QStringLiteral("VORNIK"),
-                        QStringLiteral("--child"), QStringLiteral("VORNIK")});
-        ASSERT_TRUE(frame->waitForLine(QStringLiteral("ready")));
-        service = std::make_unique<ChildProcess>(
-            ChildProcess::builtProgram("vornikhid"), QStringList{},
-            QStringList{QStringLiteral("VORNIK_HID=sim:") + socketPath(),
-                        QStringLiteral("VORNIK_TEST_WAIT_DIVISOR=50")});
-        // The plug procedure runs once per interface and tells the frame each time.
-        ASSERT_TRUE(test::processEventsUntil(
-            [&] { return frameLines(QStringLiteral("VORNIK message 5401 1 0")) == 5; },
-            std::chrono::seconds(20)));
-        ctl({QStringLiteral("reset")}); // a clean log for the test
-    }
-
-    int frameLines(const QString& text) { return frame->lines().filter(text).size(); }
-
-    QString ctl(const QStringList& verb) {
-        ChildProcess tool(
-            ChildProcess::builtProgram("vornik-kbsim"),
-            QStringList{QStringLiteral("ctl"), QStringLiteral("--socket"), socketPath()} + verb);
-        EXPECT_TRUE(tool.waitForExit());
-        return tool.lines().join(u'\n');
-    }
-
-    QJsonObject state() {
-        return QJsonDocument::fromJson(ctl({QStringLiteral("state")}).toUtf8()).object();
-    }
-
-    // The reports the service wrote since the last reset, as hex strings.
-    QStringList written() {
-        QStringList out;
-        for (const QString& line : ctl({QStringLiteral("log")}).split(u'\n', Qt::SkipEmptyParts)) {
-            const auto entry = QJsonDocument::fromJson(line.toUtf8()).object();
-            if (entry[QStringLiteral("direction")].toString() == QLatin1String("out"))
-                out << entry[QStringLiteral("bytes")].toString();
-        }
-        return out;
-    }
-
-    QStringList violations() {
-        QStringList out;
-        for (const QString& line : ctl({QStringLiteral("log")}).split(u'\n', Qt::SkipEmptyParts))
-            if (!QJsonDocument::fromJson(line.toUtf8())
-                     .object()[QStringLiteral("violation")]
-                     .isNull())
-                out << line;
-        return out;
-    }
-
-    bool waitForWritten(int count) {
-        return test::processEventsUntil([&] { return written().size() >= count; },
-                                        std::chrono::seconds(20));
-    }
-
-    // The service handles messages in order: a Send returns once every
-    // message posted before it has been handled.
-    void drain() { sendWindowMessage(kService, 0x669, 0, 0); }
-
-    std::unique_ptr<ChildProcess> simulator;
-    std::unique_ptr<ChildProcess> frame;
-    std::unique_ptr<ChildProcess> service;
-};
-
-} // namespace
+using ServiceKeyboardTest = vornik::test::ServiceWithKeyboard;
+using vornik::test::configIni;
+using vornik::test::kService;
 
 TEST_F(ServiceKeyboardTest, PagesSelectSlotsAndOptionsWithoutSaving) {
     QFile config(QString::fromStdString(configIni().string()));
@@ -155,11 +71,38 @@ TEST_F(ServiceKeyboardTest, KeyboardChangesAreFollowedAndShown) {
     ReadProfileFile(DataFolder(), u"Profile 0", {}, profile);
     EXPECT_EQ(profile.lightInfo.brightness, 5);
 
+    ChildProcess osd(ChildProcess::builtProgram("bus-test-window"),
+                     {QStringLiteral("--title"), QStringLiteral("VORNIK OSD")});
+    ASSERT_TRUE(osd.waitForLine(QStringLiteral("ready")));
+    {
+        IniFile config(configIni()); // the user wants to see profile changes
+        config.writeInt(u"Setting", u"OSD_Profile", 1);
+        ASSERT_TRUE(config.save());
+    }
+    sendWindowMessage(kService, 0x651, 0, 0);
     ctl({QStringLiteral("fn-profile"), QStringLiteral("3")});
     EXPECT_TRUE(frame->waitForLine(QStringLiteral("VORNIK/VORNIK message 658 0 3")));
     drain();
     EXPECT_EQ(IniFile(configIni()).readInt(u"Setting", u"Profile", -1), 3);
     EXPECT_TRUE(written().isEmpty()); // the keyboard had made the change itself
+
+    ctl({QStringLiteral("fn-profile"), QStringLiteral("0")});
+    drain();
+    // One display request per change, its text in UTF-16 at the record's start.
+    const auto hexOf = [](const char16_t* text) {
+        const QString s = QString::fromUtf16(text);
+        return QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2).toHex());
+    };
+    ASSERT_TRUE(osd.waitForLine(QStringLiteral("copydata 0 0 ") + hexOf(u"PC Mode")))
+        << osd.lines().join(u'\n').toStdString();
+    const QStringList requests = osd.lines().filter(QStringLiteral("VORNIK OSD copydata 0 0 "));
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_TRUE(requests[0].contains(QStringLiteral("copydata 0 0 ") + hexOf(u"Profile 3") +
+                                     QStringLiteral("0000")));
+    EXPECT_EQ(requests[0].size() - requests[0].indexOf(QStringLiteral("copydata 0 0 ")) -
+                  QStringLiteral("copydata 0 0 ").size(),
+              1044 * 2);
 }
 
 TEST_F(ServiceKeyboardTest, UploadPutsTheSavedProfileOnTheKeyboard) {

@@ -1,0 +1,35 @@
+// Switching profiles when a linked program comes to the foreground, and
+// starting the program of a launch key.
+#include "base/Utf16.h"
+#include "config/LinkedProgram.h"
+#include "platform/LaunchTarget.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/Trace.h"
+#include "service/HidWnd.h"
+
+namespace vornik {
+
+void CHidWnd::CheckForegroundProgram() {
+    const auto foreground = foregroundFinder_.find();
+    if (!foreground)
+        return; // no display, no foreground window, or a window manager that does not say
+    const LinkedSlotMatch match = FindLinkedSlot(links_, foreground->fileName);
+    if (match.blocked || !match.slot || *match.slot == settings_.ProfileIndex)
+        return;
+    const auto slot = static_cast<std::int64_t>(*match.slot);
+    qCDebug(lcService) << "foreground program" << foreground->fileName.c_str()
+                       << "is linked to slot" << slot;
+    commands_.SelectProfile(slot); // the switch is made even if the keyboard fails it
+    ActivateProfile(slot, false);
+}
+
+void CHidWnd::LaunchKeyProgram(std::size_t keyIndex) {
+    const auto path = fieldText(settings_.active.keys[keyIndex].programPath);
+    if (path.empty())
+        return;
+    // A missing program or one that cannot start is not reported.
+    if (const auto target = ResolveLaunchTarget(path))
+        startLaunchTarget(*target);
+}
+
+} // namespace vornik

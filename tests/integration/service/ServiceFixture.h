@@ -1,0 +1,112 @@
+#pragma once
+
+// The service against the keyboard simulator on a private bus. Protocol
+// waits are shortened (VORNIK_TEST_WAIT_DIVISOR) and the simulator's timing
+// check relaxed; its sequence checks stay on.
+#include "config/DataFolder.h"
+#include "platform/BusClient.h"
+#include "platform/RegistryStore.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/EventLoop.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace vornik::test {
+
+inline const WindowAddress kService{QStringLiteral("VORNIK_Hid"), {}};
+
+inline QString socketPath() {
+    return qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/kb.sock");
+}
+
+inline std::filesystem::path configIni() {
+    return DataFolder() / "config.ini";
+}
+
+// A keyboard simulator, a stand-in frame with its page window "VORNIK/VORNIK",
+// and the service talking to the simulator with shortened protocol waits.
+class ServiceWithKeyboard : public ::testing::Test {
+protected:
+    void SetUp() override { start({}); }
+
+    void start(const QStringList& serviceEnvironment) {
+        // The registry key the installer would make, so the service's values land.
+        RegistryStore::openDefault().createKey("SOFTWARE\\VORNIK");
+        simulator = std::make_unique<ChildProcess>(
+            ChildProcess::builtProgram("vornik-kbsim"),
+            QStringList{QStringLiteral("serve"), QStringLiteral("--socket"), socketPath(),
+                        QStringLiteral("--relaxed-timing")});
+        ASSERT_TRUE(simulator->waitForLine(QStringLiteral("keyboard ready")));
+        frame = std::make_unique<ChildProcess>(
+            ChildProcess::builtProgram("bus-test-window"),
+            QStringList{QStringLiteral("--title"), QStringLiteral("VORNIK"),
+                        QStringLiteral("--child"), QStringLiteral("VORNIK")});
+        ASSERT_TRUE(frame->waitForLine(QStringLiteral("ready")));
+        service = std::make_unique<ChildProcess>(
+            ChildProcess::builtProgram("vornikhid"), QStringList{},
+            QStringList{QStringLiteral("VORNIK_HID=sim:") + socketPath(),
+                        QStringLiteral("VORNIK_TEST_WAIT_DIVISOR=50")} +
+                serviceEnvironment);
+        // The plug procedure runs once per interface and tells the frame each time.
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] { return frameLines(QStringLiteral("VORNIK message 5401 1 0")) == 5; },
+            std::chrono::seconds(20)));
+        ctl({QStringLiteral("reset")}); // a clean log for the test
+    }
+
+    int frameLines(const QString& text) { return frame->lines().filter(text).size(); }
+
+    QString ctl(const QStringList& verb) {
+        ChildProcess tool(
+            ChildProcess::builtProgram("vornik-kbsim"),
+            QStringList{QStringLiteral("ctl"), QStringLiteral("--socket"), socketPath()} + verb);
+        EXPECT_TRUE(tool.waitForExit());
+        return tool.lines().join(u'\n');
+    }
+
+    QJsonObject state() {
+        return QJsonDocument::fromJson(ctl({QStringLiteral("state")}).toUtf8()).object();
+    }
+
+    // The reports the service wrote since the last reset, as hex strings.
+    QStringList written() {
+        QStringList out;
+        for (const QString& line : ctl({QStringLiteral("log")}).split(u'\n', Qt::SkipEmptyParts)) {
+            const auto entry = QJsonDocument::fromJson(line.toUtf8()).object();
+            if (entry[QStringLiteral("direction")].toString() == QLatin1String("out"))
+                out << entry[QStringLiteral("bytes")].toString();
+        }
+        return out;
+    }
+
+    QStringList violations() {
+        QStringList out;
+        for (const QString& line : ctl({QStringLiteral("log")}).split(u'\n', Qt::SkipEmptyParts))
+            if (!QJsonDocument::fromJson(line.toUtf8())
+                     .object()[QStringLiteral("violation")]
+                     .isNull())
+                out << line;
+        return out;
+    }
+
+    bool waitForWritten(int count) {
+        return test::processEventsUntil([&] { return written().size() >= count; },
+                                        std::chrono::seconds(20));
+    }
+
+    // The service handles messages in order: a Send returns once every
+    // message posted before it has been handled.
+    void drain() { sendWindowMessage(kService, 0x669, 0, 0); }
+
+    std::unique_ptr<ChildProcess> simulator;
+    std::unique_ptr<ChildProcess> frame;
+    std::unique_ptr<ChildProcess> service;
+};
+
+} // namespace vornik::test
