@@ -123,8 +123,14 @@ TEST_F(ServiceKeyboardTest, UploadPutsTheSavedProfileOnTheKeyboard) {
     drain();
     ctl({QStringLiteral("reset")});
 
+    ChildProcess listener(ChildProcess::builtProgram("bus-test-window"),
+                          {QStringLiteral("--title"), QStringLiteral("DLGLoading")});
+    ASSERT_TRUE(listener.waitForLine(QStringLiteral("ready")));
     postWindowMessage(kService, 0x650, 0, 0);
     drain();
+    EXPECT_TRUE(listener.waitForLine(QStringLiteral("DLGLoading message 650 0 0")));
+    EXPECT_EQ(listener.lines().filter(QStringLiteral("message 650")).size(), 1);
+    EXPECT_TRUE(service->lines().filter(QStringLiteral("upload incomplete")).isEmpty());
     const QStringList reports = written();
     EXPECT_EQ(reports.filter(QRegularExpression(QStringLiteral("^0a0c02"))).size(), 137);
     EXPECT_EQ(reports.last(), QStringLiteral("0a03020000000000"));
@@ -205,4 +211,12 @@ TEST_F(ServiceKeyboardTest, VornikctlDrivesTheService) {
     drain();
     EXPECT_TRUE(written().last().startsWith(QStringLiteral("0a03")));
     EXPECT_EQ(violations(), QStringList{});
+}
+
+TEST_F(ServiceKeyboardTest, AnUploadToAMissingKeyboardIsNotCalledASuccess) {
+    ctl({QStringLiteral("unplug")});
+    EXPECT_TRUE(frame->waitForLine(QStringLiteral("VORNIK message 5401 0 0")));
+    postWindowMessage(kService, 0x650, 0, 0);
+    drain();
+    EXPECT_TRUE(service->waitForLine(QStringLiteral("upload incomplete")));
 }

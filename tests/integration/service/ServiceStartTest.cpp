@@ -42,9 +42,16 @@ TEST(ServiceStart, SecondStartEndsAtOnceAndLeavesOneService) {
     EXPECT_EQ(busWindowTitles().count(QStringLiteral("VORNIK_Hid")), 1);
 }
 
-TEST(ServiceStart, FirstStartCreatesTheDataFolder) {
+TEST(ServiceStart, FirstStartCreatesTheDataFolderAndStartsTheTray) {
     auto service = startService();
     EXPECT_TRUE(std::filesystem::is_directory(DataFolder()));
+    // The service's name appears before its first start-up steps end.
+    EXPECT_TRUE(test::processEventsUntil(
+        [] { return std::filesystem::exists(DataFolder() / "Profiles" / "Profile 5.ini"); }));
+    // The tray program lies beside the service and is started once.
+    EXPECT_TRUE(test::processEventsUntil([] {
+        return windowExists({QStringLiteral("VORNIK_Glimmet"), {}});
+    }));
 }
 
 TEST(ServiceStart, StandardBusToolsReachTheHandlers) {
