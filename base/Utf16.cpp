@@ -36,9 +36,9 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-// Decodes one UTF-8 sequence at bytes[i]; returns its length, or 0 when the
-// bytes there do not start a well-formed sequence (overlong, surrogate, > U+10FFFF).
-std::size_t decodeUtf8(std::string_view bytes, std::size_t i, char32_t& cp) {
+} // namespace
+
+std::size_t decodeUtf8Sequence(std::string_view bytes, std::size_t i, char32_t& cp) {
     const auto b0 = static_cast<std::uint8_t>(bytes[i]);
     if (b0 < 0x80) {
         cp = b0;
@@ -68,6 +68,8 @@ std::size_t decodeUtf8(std::string_view bytes, std::size_t i, char32_t& cp) {
     return length;
 }
 
+namespace {
+
 // Windows-1252 bytes 0x80..0x9F; the five undefined ones map to their C1 controls.
 constexpr std::array<char16_t, 32> kWindows1252High = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -82,7 +84,7 @@ std::u16string utf8ToUtf16(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp = 0;
-        const std::size_t length = decodeUtf8(text, i, cp);
+        const std::size_t length = decodeUtf8Sequence(text, i, cp);
         if (length == 0) {
             out.push_back(kReplacementCharacter);
             ++i;
@@ -114,7 +116,7 @@ std::string utf16ToUtf8(std::u16string_view text) {
 bool isValidUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         char32_t cp = 0;
-        const std::size_t length = decodeUtf8(bytes, i, cp);
+        const std::size_t length = decodeUtf8Sequence(bytes, i, cp);
         if (length == 0)
             return false;
         i += length;

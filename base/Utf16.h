@@ -14,6 +14,9 @@ inline constexpr char16_t kReplacementCharacter = 0xFFFD;
 [[nodiscard]] std::u16string utf8ToUtf16(std::string_view text);
 [[nodiscard]] std::string utf16ToUtf8(std::u16string_view text);
 [[nodiscard]] bool isValidUtf8(std::string_view bytes);
+// The well-formed UTF-8 sequence at bytes[i]: its length and code point, or 0
+// when the bytes there are malformed (overlong, a surrogate, beyond U+10FFFF).
+[[nodiscard]] std::size_t decodeUtf8Sequence(std::string_view bytes, std::size_t i, char32_t& cp);
 // Windows-1252, the code page that files without a byte-order mark fall back to.
 [[nodiscard]] std::u16string windows1252ToUtf16(std::string_view bytes);
 

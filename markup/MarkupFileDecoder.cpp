@@ -26,33 +26,6 @@ std::uint64_t load8(const char* p) {
     return word;
 }
 
-// Length of the well-formed UTF-8 sequence at bytes[i] and its code point; 0 when malformed.
-std::size_t decodeSequence(std::string_view bytes, std::size_t i, char32_t& cp) {
-    const auto b0 = static_cast<std::uint8_t>(bytes[i]);
-    std::size_t length = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        length = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > bytes.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto b = static_cast<std::uint8_t>(bytes[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return length;
-}
-
 bool hasPrefix(std::string_view bytes, std::string_view mark) {
     return bytes.starts_with(mark);
 }
@@ -214,7 +187,7 @@ void decodeUtf8Into(std::u16string& out, std::string_view bytes) {
             continue;
         }
         char32_t cp = 0;
-        const std::size_t length = decodeSequence(bytes, i, cp);
+        const std::size_t length = decodeUtf8Sequence(bytes, i, cp);
         if (length == 0) {
             *dst++ = kReplacementCharacter;
             ++i;
