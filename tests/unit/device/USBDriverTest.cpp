@@ -4,6 +4,7 @@
 #include "device/FakeHidAccess.h"
 #include "platform/BusWindow.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RecordingWindow.h"
 
 #include <memory>
 #include <vector>
@@ -11,28 +12,10 @@
 #include <gtest/gtest.h>
 
 using namespace vornik;
+using vornik::test::Received;
+using vornik::test::RecordingWindow;
 
 namespace {
-
-struct Received {
-    std::uint32_t message;
-    std::int64_t wParam;
-    std::int64_t lParam;
-    bool operator==(const Received&) const = default;
-};
-
-class RecordingWindow : public BusWindow {
-public:
-    using BusWindow::BusWindow;
-    std::vector<Received> received;
-
-protected:
-    std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
-                               std::int64_t lParam) override {
-        received.push_back({message, wParam, lParam});
-        return 0;
-    }
-};
 
 class USBDriverTest : public ::testing::Test {
 protected:

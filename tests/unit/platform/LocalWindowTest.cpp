@@ -1,39 +1,18 @@
 #include "platform/BusClient.h"
 #include "platform/BusWindow.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RecordingWindow.h"
 
 #include <vector>
 
 #include <gtest/gtest.h>
 
 using namespace vornik;
+using vornik::test::Received;
+using vornik::test::RecordingWindow;
 using namespace std::chrono_literals;
 
-namespace {
-
-struct Received {
-    std::uint32_t message;
-    std::int64_t wParam;
-    std::int64_t lParam;
-    bool operator==(const Received&) const = default;
-};
-
-class RecordingWindow : public BusWindow {
-public:
-    using BusWindow::BusWindow;
-    std::vector<Received> received;
-    std::vector<unsigned> ticks;
-
-protected:
-    std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
-                               std::int64_t lParam) override {
-        received.push_back({message, wParam, lParam});
-        return wParam * lParam;
-    }
-    void timerTick(unsigned id) override { ticks.push_back(id); }
-};
-
-} // namespace
+namespace {} // namespace
 
 TEST(LocalWindow, PostQueuesAndSendRunsAtOnce) {
     RecordingWindow window(QStringLiteral("Local Test"));
