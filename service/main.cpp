@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <memory>
 
@@ -13,6 +14,8 @@ int main(int argc, char* argv[]) {
                                  ? std::make_unique<QApplication>(argc, argv)
                                  : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vornikhid"));
+    // The loading window comes and goes; the service stays when it closes.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     // Before the window exists: whoever finds it may already ask us to stop.
     vornik::quitOnTerminationSignals();
     vornik::CHidApp service;

@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 namespace vornik::test {
 
 ChildProcess::ChildProcess(const QString& program, const QStringList& arguments,
@@ -17,6 +21,9 @@ ChildProcess::ChildProcess(const QString& program, const QStringList& arguments,
     process_.setProcessEnvironment(environment);
     // Traces and errors are read as lines like everything else.
     process_.setProcessChannelMode(QProcess::MergedChannels);
+    // A test that dies takes its programs with it: none may outlive it and
+    // keep the test runner waiting on its output.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_.start(program, arguments);
     process_.waitForStarted();
 }

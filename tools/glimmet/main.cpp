@@ -28,6 +28,9 @@ int main(int argc, char* argv[]) {
     vornik::quitOnTerminationSignals();
 
     vornik::GlimmetWindow window;
+    // Another tray owns the window, or there is no bus to be found on.
+    if (!window.isOnBus())
+        return 0;
     std::unique_ptr<vornik::TrayIcon> tray;
     if (qobject_cast<QApplication*>(application.get()) &&
         QSystemTrayIcon::isSystemTrayAvailable()) {

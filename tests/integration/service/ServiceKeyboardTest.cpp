@@ -133,7 +133,7 @@ TEST_F(ServiceKeyboardTest, UploadPutsTheSavedProfileOnTheKeyboard) {
     EXPECT_TRUE(service->lines().filter(QStringLiteral("upload incomplete")).isEmpty());
     const QStringList reports = written();
     EXPECT_EQ(reports.filter(QRegularExpression(QStringLiteral("^0a0c02"))).size(), 137);
-    EXPECT_EQ(reports.last(), QStringLiteral("0a03020000000000"));
+    EXPECT_EQ(reports.value(reports.size() - 1), QStringLiteral("0a03020000000000"));
 
     const QJsonObject s = state();
     const Keymap map = BuildKeymap(profile);
@@ -186,7 +186,8 @@ TEST_F(ServiceKeyboardTest, VornikctlDrivesTheService) {
     const auto vornikctl = [](const QStringList& args) {
         ChildProcess tool(ChildProcess::builtProgram("vornikctl"), args);
         EXPECT_TRUE(tool.waitForExit());
-        EXPECT_EQ(tool.exitCode(), 0) << args.join(u' ').toStdString();
+        EXPECT_EQ(tool.exitCode(), 0)
+            << args.join(u' ').toStdString() << ": " << tool.lines().join(u'\n').toStdString();
         return tool.lines();
     };
     const QStringList status = vornikctl({QStringLiteral("status")});
@@ -209,7 +210,8 @@ TEST_F(ServiceKeyboardTest, VornikctlDrivesTheService) {
     ctl({QStringLiteral("reset")});
     vornikctl({QStringLiteral("apply")});
     drain();
-    EXPECT_TRUE(written().last().startsWith(QStringLiteral("0a03")));
+    const QStringList applied = written();
+    EXPECT_TRUE(applied.value(applied.size() - 1).startsWith(QStringLiteral("0a03")));
     EXPECT_EQ(violations(), QStringList{});
 }
 
