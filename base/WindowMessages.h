@@ -11,7 +11,9 @@ inline constexpr std::uint32_t kDestroy = 0x0002;
 inline constexpr std::uint32_t kClose = 0x0010;
 
 // Handled by the service window "VORNIK_Hid".
-inline constexpr std::uint32_t kDevicePlug = 0x5401;   // lParam 1 plugged, 0 removed
+// The keyboard arrived or went: from the link lParam 1 or 0; from the
+// service to the frame and the tray, wParam 1 or 0.
+inline constexpr std::uint32_t kDevicePlug = 0x5401;
 inline constexpr std::uint32_t kUploadProfile = 0x650; // lParam: send command 0F after a reset
 inline constexpr std::uint32_t kLoadSettings = 0x651;
 inline constexpr std::uint32_t kDeviceEvent = 0x656;      // wParam value, lParam code

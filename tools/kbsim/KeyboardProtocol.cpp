@@ -97,9 +97,9 @@ const CommandSpec kSpecs[] = {
 const CommandSpec* findSpec(std::span<const std::uint8_t> r) {
     if (r.size() < 2)
         return nullptr;
-    for (const auto& spec : kSpecs)
-        if (spec.reportId == r[0] && (spec.anyCommand || spec.command == r[1]))
-            return &spec;
+    for (const auto& known : kSpecs)
+        if (known.reportId == r[0] && (known.anyCommand || known.command == r[1]))
+            return &known;
     return nullptr;
 }
 
@@ -168,18 +168,18 @@ void KeyboardProtocol::hostLost() {
 
 void KeyboardProtocol::write(std::uint16_t usage, std::span<const std::uint8_t> r, Micros time) {
     LogEntry entry{time, usage, "out", {r.begin(), r.end()}, {}};
-    const CommandSpec* spec = findSpec(r);
-    if (!spec) {
+    const CommandSpec* known = findSpec(r);
+    if (!known) {
         violate(entry, "unknown report (expected a known report id and command)");
     } else {
-        if (usage != spec->usage)
-            violate(entry, std::string(spec->name) + " on interface " + std::to_string(usage) +
-                               " (expected interface " + std::to_string(spec->usage) + ")");
-        if (r.size() != spec->length)
-            violate(entry, std::string(spec->name) + " of " + std::to_string(r.size()) +
-                               " bytes (expected " + std::to_string(spec->length) + ")");
+        if (usage != known->usage)
+            violate(entry, std::string(known->name) + " on interface " + std::to_string(usage) +
+                               " (expected interface " + std::to_string(known->usage) + ")");
+        if (r.size() != known->length)
+            violate(entry, std::string(known->name) + " of " + std::to_string(r.size()) +
+                               " bytes (expected " + std::to_string(known->length) + ")");
         if (checkTiming_ && previous_) {
-            const Micros required = previous_->waitAfter + spec->waitBefore;
+            const Micros required = previous_->waitAfter + known->waitBefore;
             const Micros gap = time - previousTime_;
             if (gap + kTimingTolerance < required)
                 violate(entry, "only " + formatMs(toMs(gap)) + " ms after " + previous_->name +
@@ -189,8 +189,8 @@ void KeyboardProtocol::write(std::uint16_t usage, std::span<const std::uint8_t> 
             violate(entry, std::string("the reply to ") + pendingQuery_->name + " was not read");
         pendingQuery_ = nullptr;
         if (r.size() >= 8) // shorter reports are only logged
-            applyCommand(*spec, r, entry);
-        previous_ = spec;
+            applyCommand(*known, r, entry);
+        previous_ = known;
         previousTime_ = time;
     }
     if (!entry.violation.empty())
@@ -198,21 +198,21 @@ void KeyboardProtocol::write(std::uint16_t usage, std::span<const std::uint8_t> 
     log_.push_back(std::move(entry));
 }
 
-void KeyboardProtocol::applyCommand(const CommandSpec& spec, std::span<const std::uint8_t> r,
+void KeyboardProtocol::applyCommand(const CommandSpec& known, std::span<const std::uint8_t> r,
                                     LogEntry& entry) {
-    if (spec.kind != Kind::KeymapData && spec.kind != Kind::MacroData)
-        abandonUploads(entry, spec.name);
+    if (known.kind != Kind::KeymapData && known.kind != Kind::MacroData)
+        abandonUploads(entry, known.name);
     const auto slotOk = [&](int slot, bool allowZero) {
         if (slot <= 5 && (allowZero || slot > 0))
             return true;
-        violate(entry, std::string(spec.name) + " for slot " + std::to_string(slot) +
+        violate(entry, std::string(known.name) + " for slot " + std::to_string(slot) +
                            (allowZero ? " (expected 0 to 5)" : " (expected 1 to 5)"));
         return false;
     };
-    switch (spec.kind) {
+    switch (known.kind) {
     case Kind::FirmwareQuery:
     case Kind::ActiveProfileQuery:
-        pendingQuery_ = &spec;
+        pendingQuery_ = &known;
         break;
     case Kind::ReportRate: {
         const int rates[] = {1, 2, 4, 8};

@@ -60,7 +60,7 @@ private:
         std::vector<std::uint8_t> data;
     };
     void violate(LogEntry& entry, std::string text);
-    void applyCommand(const CommandSpec& spec, std::span<const std::uint8_t> r, LogEntry& entry);
+    void applyCommand(const CommandSpec& known, std::span<const std::uint8_t> r, LogEntry& entry);
     void applyData(Upload& upload, bool keymap, std::span<const std::uint8_t> r, LogEntry& entry);
     void abandonUploads(LogEntry& entry, const char* interruptedBy);
 
