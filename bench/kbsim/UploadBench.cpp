@@ -12,10 +12,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
 #include <array>
 #include <memory>
+
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -70,6 +70,27 @@ BENCHMARK(BM_FullUploadThroughSimulator)
     ->Repetitions(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// One report to the simulator and its answer, with no protocol wait: what
+// the link adds to each report of an upload.
+void BM_ReportRoundTrip(benchmark::State& state) {
+    vornik::CUSBDriver driver(std::make_unique<vornik::SimHidAccess>(gSocket.toStdString()));
+    driver.OpenDeviceLink();
+    QDeadlineTimer deadline(5000);
+    while (driver.interfaces().size() < 5 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const std::array<std::uint8_t, 8> report{0x0A, 0x0C, 1, 1, 0, 0, 0xFF};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(driver.hid().write(driver.InterfaceHandle(2), report));
+}
+BENCHMARK(BM_ReportRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// How late a 20 ms sleep of the system clock wakes up.
+void BM_SleepOvershoot(benchmark::State& state) {
+    for (auto _ : state)
+        vornik::systemClock().sleepFor(std::chrono::milliseconds(20));
+}
+BENCHMARK(BM_SleepOvershoot)->Iterations(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
