@@ -12,11 +12,7 @@ FakeHidAccess::FakeHidAccess(Clock& clock)
 bool FakeHidAccess::matchesFilter(const Collection& c) const {
     if (c.vendorId != filter_.vendorId || c.productId != filter_.productId)
         return false;
-    const std::uint32_t count = std::min<std::uint32_t>(filter_.entryCount, 10);
-    for (std::uint32_t i = 0; i < count; ++i)
-        if (filter_.entries[i][0] == c.usage && filter_.entries[i][1] == c.usagePage)
-            return true;
-    return false;
+    return filterListsCollection(filter_, c.usage, c.usagePage);
 }
 
 void FakeHidAccess::notify(std::uint32_t event, std::uint16_t handle, const Collection& c) {

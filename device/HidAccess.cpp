@@ -1,6 +1,17 @@
 #include "HidAccess.h"
 
+#include <algorithm>
+
 namespace vornik {
+
+bool filterListsCollection(const _DEVICE_FILTER& filter, std::uint16_t usage,
+                           std::uint16_t usagePage) {
+    const std::uint32_t count = std::min<std::uint32_t>(filter.entryCount, 10);
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (filter.entries[i][0] == usage && filter.entries[i][1] == usagePage)
+            return true;
+    return false;
+}
 
 _DEVICE_STATE makeDeviceState(std::uint32_t event, std::uint16_t handle, std::uint16_t usage,
                               std::uint16_t usagePage) {

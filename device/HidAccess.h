@@ -46,6 +46,10 @@ inline constexpr std::uint32_t kDeviceClosed = 0;
 [[nodiscard]] inline std::uint16_t stateUsagePage(const _DEVICE_STATE& s) {
     return static_cast<std::uint16_t>(s.usagePage & 0xFFFF);
 }
+// Whether the filter lists the collection {usage, usage page}.
+[[nodiscard]] bool filterListsCollection(const _DEVICE_FILTER& filter, std::uint16_t usage,
+                                         std::uint16_t usagePage);
+
 [[nodiscard]] _DEVICE_STATE makeDeviceState(std::uint32_t event, std::uint16_t handle,
                                             std::uint16_t usage, std::uint16_t usagePage);
 

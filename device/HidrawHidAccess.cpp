@@ -81,14 +81,6 @@ void HidrawHidAccess::setCallback(HidInputCallback callback) {
     callback_ = std::move(callback);
 }
 
-bool HidrawHidAccess::filterAccepts(std::uint16_t usage, std::uint16_t usagePage) const {
-    const std::uint32_t count = std::min<std::uint32_t>(filter_.entryCount, 10);
-    for (std::uint32_t i = 0; i < count; ++i)
-        if (filter_.entries[i][0] == usage && filter_.entries[i][1] == usagePage)
-            return true;
-    return false;
-}
-
 void HidrawHidAccess::notify(std::uint32_t event, std::uint16_t handle,
                              const Collection& collection) {
     if (window_)
@@ -152,7 +144,7 @@ void HidrawHidAccess::openMatchingNodes() {
 void HidrawHidAccess::openNode(const std::string& path) {
     std::vector<TopLevelCollection> wanted;
     for (const auto& c : parseTopLevelCollections(readReportDescriptor(path)))
-        if (filterAccepts(c.usage, c.usagePage))
+        if (filterListsCollection(filter_, c.usage, c.usagePage))
             wanted.push_back(c);
     if (wanted.empty())
         return;

@@ -74,7 +74,6 @@ private:
     void readerLoop(Node* node);
     void onUdevEvent();
     void notify(std::uint32_t event, std::uint16_t handle, const Collection& collection);
-    [[nodiscard]] bool filterAccepts(std::uint16_t usage, std::uint16_t usagePage) const;
     Node* nodeOf(std::uint16_t handle) const;
 
     Transfer transfer_;

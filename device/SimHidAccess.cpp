@@ -35,11 +35,7 @@ void SimHidAccess::setCallback(HidInputCallback callback) {
 bool SimHidAccess::filterAccepts(const Collection& c) const {
     if (filter_.vendorId != 0x258A || filter_.productId != 0x0090)
         return false; // the simulator is this one keyboard
-    const std::uint32_t count = std::min<std::uint32_t>(filter_.entryCount, 10);
-    for (std::uint32_t i = 0; i < count; ++i)
-        if (filter_.entries[i][0] == c.usage && filter_.entries[i][1] == c.usagePage)
-            return true;
-    return false;
+    return filterListsCollection(filter_, c.usage, c.usagePage);
 }
 
 void SimHidAccess::notify(std::uint32_t event, std::uint16_t handle, const Collection& c) {
