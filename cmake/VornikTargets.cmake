@@ -1,6 +1,57 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
 set(VORNIK_TEST_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/run-isolated.sh)
+set(VORNIK_RUNTIME_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/runtime-exports.map)
+
+# The suite's own shared libraries live in a private folder, the same below
+# the build tree as below the install prefix, so that one relative RPATH
+# works from both.
+set(VORNIK_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/vornik)
+set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
+set(CMAKE_INSTALL_RPATH "$ORIGIN/../${VORNIK_PRIVATE_LIBDIR}")
+
+# vornik_public_folder(TARGET FOLDER)
+# Gives TARGET, and whoever links it, the source folder FOLDER (relative to the
+# top, e.g. "platform" or "tools/osd") as "FOLDER/Header.h" and nothing else of
+# the tree: a folder that includes a layer it does not link fails to build.
+function(vornik_public_folder target folder)
+    string(REPLACE "/" "_" root_name ${folder})
+    set(root ${CMAKE_BINARY_DIR}/include/${root_name})
+    if(NOT EXISTS ${root}/${folder})
+        get_filename_component(parent ${root}/${folder} DIRECTORY)
+        file(MAKE_DIRECTORY ${parent})
+        file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    endif()
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}>)
+endfunction()
+
+# vornik_runtime_library(NAME FOLDER SOURCES ...)
+# A shared library of the runtime every program and plug-in shares, so that
+# process-wide state (bus windows, registered messages, logging categories)
+# exists once per process. It exports only the suite's namespace.
+function(vornik_runtime_library name folder)
+    add_library(${name} SHARED ${ARGN})
+    vornik_public_folder(${name} ${folder})
+    set_target_properties(${name} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${VORNIK_PRIVATE_LIBDIR}
+        INSTALL_RPATH "$ORIGIN"
+        LINK_DEPENDS ${VORNIK_RUNTIME_EXPORTS})
+    target_link_options(${name} PRIVATE -Wl,--version-script=${VORNIK_RUNTIME_EXPORTS})
+    if(NOT VORNIK_FUZZ)
+        # Every symbol a library needs comes from a library it names. (The
+        # fuzzer's coverage hooks are resolved by the program instead.)
+        target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
+    install(TARGETS ${name} LIBRARY DESTINATION ${VORNIK_PRIVATE_LIBDIR})
+endfunction()
+
+# vornik_static_library(NAME FOLDER SOURCES ...)
+# A library of one program (or of tests), linked statically: it must hold no
+# process-wide state.
+function(vornik_static_library name folder)
+    add_library(${name} STATIC ${ARGN})
+    vornik_public_folder(${name} ${folder})
+endfunction()
 
 # vornik_add_gtest(NAME [QT|WIDGETS] SOURCES ... LIBS ...)
 # A GoogleTest program whose cases each run with their own temporary HOME, XDG
@@ -18,6 +69,7 @@ function(vornik_add_gtest name)
         set(test_main GTest::gtest_main)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock ${test_main})
+    vornik_public_folder(${name} tests)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VORNIK_TEST_WRAPPER})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()

@@ -5,8 +5,8 @@
 #include "config/IniFile.h"
 #include "config/IniKeys.h"
 #include "config/ProfileList.h"
+#include "config/RegistryStore.h"
 #include "config/SettingKeys.h"
-#include "platform/RegistryStore.h"
 
 #include <cstddef>
 #include <cstring>

@@ -5,6 +5,7 @@
 #include "platform/BusClient.h"
 #include "platform/BusWindow.h"
 #include "platform/Trace.h"
+#include "platform/WindowDirectory.h"
 
 #include <QString>
 
@@ -13,12 +14,7 @@
 
 namespace vornik {
 
-namespace {
-
-const WindowAddress kServiceWindow{QStringLiteral("VORNIK_Hid"), {}};
-const WindowAddress kPageWindow{QStringLiteral("VORNIK"), QStringLiteral("VORNIK")};
-
-} // namespace
+namespace {} // namespace
 
 CUSBDriver::CUSBDriver(std::unique_ptr<HidAccess> hid)
     : hid_(std::move(hid)) {}
@@ -140,10 +136,10 @@ void CUSBDriver::OnInputReport(std::uint32_t id, const std::uint8_t* buffer, std
             postToNotifyWindow(m.message, m.wParam, m.lParam);
             break;
         case DispatchTarget::ServiceWindow:
-            postWindowMessage(kServiceWindow, m.message, m.wParam, m.lParam);
+            windows::postToService(m.message, m.wParam, m.lParam);
             break;
         case DispatchTarget::PageWindow:
-            postWindowMessage(kPageWindow, m.message, m.wParam, m.lParam);
+            windows::postToPage(m.message, m.wParam, m.lParam);
             break;
         }
     }

@@ -1,5 +1,7 @@
 #include "Trace.h"
 
+namespace vornik {
 Q_LOGGING_CATEGORY(lcBus, "vornik.bus", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcService, "vornik.service", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcDevice, "vornik.device", QtInfoMsg)
+} // namespace vornik

@@ -4,6 +4,8 @@
 
 // Debug traces of the suite, off by default; turn them on with
 // QT_LOGGING_RULES="vornik.*.debug=true" (or one category at a time).
+namespace vornik {
 Q_DECLARE_LOGGING_CATEGORY(lcBus)     // vornik.bus: window messages crossing the bus
 Q_DECLARE_LOGGING_CATEGORY(lcService) // vornik.service: the service's handlers
 Q_DECLARE_LOGGING_CATEGORY(lcDevice)  // vornik.device: the keyboard link
+} // namespace vornik

@@ -7,6 +7,7 @@
 #include "keys/FunctionCatalogue.h"
 #include "keys/KeyMatrix.h"
 #include "platform/Trace.h"
+#include "platform/WindowDirectory.h"
 #include "service/HidWnd.h"
 
 #include <chrono>
@@ -59,21 +60,21 @@ void CHidWnd::OnDeviceEvent(std::uint8_t value, std::uint8_t code, std::uint8_t 
     switch (code) {
     case kEffectEvent:
         if (value <= 9) {
-            postToPage(msg::kEffectChanged, slot, value);
+            windows::postToPage(msg::kEffectChanged, slot, value);
             settings_.active.lightInfo.effect = value;
             saveActiveProfile();
         }
         return;
     case kOptionEvent:
         if (value <= 1) {
-            postToPage(msg::kOptionChanged, slot, value);
+            windows::postToPage(msg::kOptionChanged, slot, value);
             settings_.active.lightInfo.option = value;
             saveActiveProfile();
         }
         return;
     case kBrightnessEvent:
         if (value <= 4) {
-            postToPage(msg::kBrightnessChanged, slot, value + 1);
+            windows::postToPage(msg::kBrightnessChanged, slot, value + 1);
             settings_.active.lightInfo.brightness = static_cast<std::uint8_t>(value + 1);
             saveActiveProfile();
         }
@@ -86,7 +87,7 @@ void CHidWnd::OnDeviceEvent(std::uint8_t value, std::uint8_t code, std::uint8_t 
         const std::int64_t chosen = value == kSlotZeroReported ? 0 : value;
         ActivateProfile(chosen, false);
         if (settings_.syncMode != 0)
-            broadcastSync(kSyncProfile, chosen);
+            windows::broadcastSync(kSyncProfile, chosen);
         return;
     }
     default:
@@ -104,7 +105,7 @@ void CHidWnd::OnDeviceEvent(std::uint8_t value, std::uint8_t code, std::uint8_t 
     } else if (function >= kFirstForwarded) {
         const auto reply = commands_.GetActiveProfile();
         if (heldFunction_ != 0) {
-            broadcastSync(kSyncMode, -1);
+            windows::broadcastSync(kSyncMode, -1);
             heldFunction_ = 0;
         } else {
             RunKeyFunction(code, pressed);
@@ -118,7 +119,7 @@ void CHidWnd::ReactivateFromKeyboard() {
     if (const auto reply = commands_.GetActiveProfile()) {
         ActivateProfile(*reply, false);
         if (settings_.syncMode != 0)
-            broadcastSync(kSyncProfile, *reply);
+            windows::broadcastSync(kSyncProfile, *reply);
     }
 }
 
@@ -136,12 +137,12 @@ void CHidWnd::RunKeyFunction(std::size_t cell, bool pressed) {
             ReactivateFromKeyboard();
     } else if (f >= 0x107 && f <= 0x10C) {
         if (pressed)
-            broadcastSync(kSyncDpiStage, f - 0x107);
+            windows::broadcastSync(kSyncDpiStage, f - 0x107);
     } else if (f >= 0x121 && f <= 0x123) {
-        broadcastSync(kSyncMode, pressed ? static_cast<std::int64_t>(f - 0x121) : -1);
+        windows::broadcastSync(kSyncMode, pressed ? static_cast<std::int64_t>(f - 0x121) : -1);
     } else if (f >= 0x161 && f <= 0x163) {
         heldFunction_ = static_cast<std::int32_t>(f);
-        broadcastSync(kSyncMode, f - 0x161);
+        windows::broadcastSync(kSyncMode, f - 0x161);
     } else if (f == kLaunchProgram) {
         // Further launch presses are dropped for a moment after a launch,
         // whichever key they come from. The clock decides, so a guard whose
@@ -155,13 +156,13 @@ void CHidWnd::RunKeyFunction(std::size_t cell, bool pressed) {
             post(msg::kLaunchKeyProgram, 0, k);
         }
     } else if (f == 0x190) {
-        broadcastSync(kSyncDpiShift, pressed ? 1 : 0);
+        windows::broadcastSync(kSyncDpiShift, pressed ? 1 : 0);
     } else if (f >= 0x191 && f <= 0x197) {
         if (pressed) {
             std::int64_t v = f - 0x191;
             if (v == 4 || v == 5)
                 v = 9 - v; // the keyboard's fifth and sixth levels are sent the other way round
-            broadcastSync(kSyncDpiLevel, v);
+            windows::broadcastSync(kSyncDpiLevel, v);
         }
     }
 }

@@ -6,14 +6,9 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/RegisteredMessages.h"
 #include "platform/Trace.h"
+#include "platform/WindowDirectory.h"
 
 namespace vornik {
-
-namespace {
-
-const WindowAddress kPageWindow{QStringLiteral("VORNIK"), QStringLiteral("VORNIK")};
-
-} // namespace
 
 const CHidWnd::MessageEntry CHidWnd::kMessageMap[] = {
     {msg::kDevicePlug, &CHidWnd::OnDevicePlug},
@@ -29,21 +24,20 @@ const CHidWnd::MessageEntry CHidWnd::kMessageMap[] = {
 };
 
 CHidWnd::CHidWnd(ServiceContext context)
-    : BusWindow(QString::fromLatin1(kTitle))
+    : BusWindow(QString::fromLatin1(windows::kServiceTitle))
     , context_(std::move(context))
     , driver_(std::move(context_.hid))
     , commands_(driver_, *context_.clock) {}
 
 CHidWnd::~CHidWnd() {
-    const WindowAddress osd{QString::fromLatin1(kOsdTitle), {}};
-    if (windowExists(osd))
-        postWindowMessage(osd, msg::kDestroy, 0, 0);
+    if (windowExists(windows::osd()))
+        postWindowMessage(windows::osd(), msg::kDestroy, 0, 0);
     stopTimer(kForegroundTimer);
     driver_.setNotifyWindow(nullptr);
 }
 
 void CHidWnd::OnCreate() {
-    syncMessage_ = registerWindowMessage(QString::fromLatin1(kSyncMessageName));
+    syncMessage_ = registerWindowMessage(QString::fromLatin1(windows::kSyncMessageName));
     driver_.setNotifyWindow(this);
     if (driver_.OpenDeviceLink())
         StartTrayProgram();
@@ -107,19 +101,11 @@ std::int64_t CHidWnd::OnReinitialiseLink(std::int64_t, std::int64_t) {
 }
 
 void CHidWnd::StartTrayProgram() {
-    if (windowExists({QString::fromLatin1(kTrayTitle), {}}))
+    if (windowExists(windows::tray()))
         return;
     const auto tray = context_.programFolder / "glimmet";
     if (std::filesystem::exists(tray))
         startProgram(QString::fromStdString(tray.string())); // a missing tray is not reported
-}
-
-void CHidWnd::broadcastSync(std::int64_t command, std::int64_t value) {
-    broadcastWindowMessage(QString::fromLatin1(kSyncMessageName), command, value);
-}
-
-void CHidWnd::postToPage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) {
-    postWindowMessage(kPageWindow, message, wParam, lParam);
 }
 
 } // namespace vornik

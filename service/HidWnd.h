@@ -24,11 +24,6 @@ class CHidWnd : public BusWindow {
     Q_OBJECT
 
 public:
-    static constexpr char kTitle[] = "VORNIK_Hid";
-    static constexpr char kSyncMessageName[] = "QIRA_DEV_SYNC";
-    static constexpr char kOsdTitle[] = "VORNIK OSD";
-    static constexpr char kTrayTitle[] = "VORNIK_Glimmet";
-
     // Timers of the service window.
     static constexpr unsigned kForegroundTimer = 4097;  // linked-program check, every 2000 ms
     static constexpr unsigned kLaunchGuardTimer = 1673; // 500 ms after a launch key
@@ -87,8 +82,6 @@ private:
     void CheckForegroundProgram();
     void ShowOsd(const std::u16string& text);
     void StartTrayProgram();
-    void broadcastSync(std::int64_t command, std::int64_t value);
-    void postToPage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
     void postPlugToFrameAndCloseDialogs(bool plugged);
 
     // The loading window while an upload runs.

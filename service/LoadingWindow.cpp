@@ -1,6 +1,6 @@
 // The loading window while an upload runs, and the on-screen display.
+#include "platform/OsdRequest.h"
 #include "service/HidWnd.h"
-#include "service/OsdRequest.h"
 #include "service/ProgressDlg.h"
 
 namespace vornik {

@@ -3,23 +3,16 @@
 #include "base/WindowMessages.h"
 #include "config/Settings.h"
 #include "platform/BusClient.h"
+#include "platform/WindowDirectory.h"
 #include "service/HidWnd.h"
 
 #include <chrono>
 
 namespace vornik {
 
-namespace {
-
-// Windows of other programs that are asked to close on every plug change.
-const char* const kClosedOnPlugChange[] = {"Launch_Program", "TavrelMacro", "TAVREL_SingleKey_Dlg",
-                                           "ManageProfile"};
-
-} // namespace
-
 void CHidWnd::postPlugToFrameAndCloseDialogs(bool plugged) {
-    postWindowMessage({QStringLiteral("VORNIK"), {}}, msg::kDevicePlug, plugged ? 1 : 0, 0);
-    for (const char* title : kClosedOnPlugChange)
+    windows::postToFrame(msg::kDevicePlug, plugged ? 1 : 0, 0);
+    for (const char* title : windows::kClosedOnPlugChange)
         postWindowMessage({QString::fromLatin1(title), {}}, msg::kClose, 0, 0);
 }
 
@@ -36,7 +29,7 @@ std::int64_t CHidWnd::OnDevicePlug(std::int64_t, std::int64_t plugged) {
         stopTimer(kForegroundTimer);
         postPlugToFrameAndCloseDialogs(false);
     }
-    postWindowMessage({QString::fromLatin1(kTrayTitle), {}}, msg::kDevicePlug, plugged ? 1 : 0, 0);
+    windows::postToTray(msg::kDevicePlug, plugged ? 1 : 0, 0);
     if (version.empty())
         version = u" ";
     WriteFirmwareVersion(context_.dataFolder, context_.registry, version);

@@ -7,6 +7,7 @@
 #include "keys/Keymap.h"
 #include "platform/BusClient.h"
 #include "platform/Trace.h"
+#include "platform/WindowDirectory.h"
 #include "service/HidWnd.h"
 
 #include <chrono>
@@ -27,8 +28,6 @@ constexpr milliseconds kAfterKeyAssignments{200};
 constexpr milliseconds kAfterEffect{100};
 constexpr milliseconds kAfterColour{200};
 
-const WindowAddress kUploadListener{QStringLiteral("DLGLoading"), {}};
-
 } // namespace
 
 void CHidWnd::ActivateProfile(std::int64_t slot, bool force) {
@@ -37,7 +36,7 @@ void CHidWnd::ActivateProfile(std::int64_t slot, bool force) {
     if (slot != settings_.ProfileIndex) {
         settings_.ProfileIndex = static_cast<std::uint8_t>(slot);
         WriteSettings(context_.dataFolder, settings_);
-        postToPage(msg::kSelectProfile, 0, slot);
+        windows::postToPage(msg::kSelectProfile, 0, slot);
         if (settings_.osdProfile != 0)
             ShowOsd(slot == 0
                         ? std::u16string(u"PC Mode")
@@ -124,7 +123,7 @@ void CHidWnd::SwitchProfileOnDevice(std::int64_t slot) {
 // The end of both uploads: tell whoever listens, and never call a failed
 // upload a success.
 void CHidWnd::FinishUpload() {
-    postWindowMessage(kUploadListener, msg::kUploadProfile, 0, 0);
+    postWindowMessage(windows::uploadListener(), msg::kUploadProfile, 0, 0);
     const int failed = commands_.failedReports();
     if (failed > 0)
         qCWarning(lcService) << "upload incomplete:" << failed << "reports to the keyboard failed";

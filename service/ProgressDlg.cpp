@@ -3,6 +3,7 @@
 #include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
 #include "platform/ResourcePath.h"
+#include "platform/WindowDirectory.h"
 #include "service/DMarker.h"
 #include "service/WindowShape.h"
 
@@ -35,7 +36,7 @@ CProgressDlg* CProgressDlg::Open(const std::filesystem::path& programFolder) {
         return nullptr;
     auto* dialog = new CProgressDlg(programFolder);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QString::fromLatin1(kTitle));
+    dialog->setWindowTitle(QString::fromLatin1(windows::kLoadingTitle));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         dialog->move(screen->geometry().center() - dialog->rect().center());
     dialog->SetProgress(0);
@@ -60,7 +61,7 @@ CProgressDlg::CProgressDlg(const std::filesystem::path& programFolder, QWidget* 
                        : !maskBitmap_.isNull() ? maskBitmap_.size()
                                                : kFallbackSize;
     setFixedSize(size);
-    setWindowTitle(QString::fromLatin1(kTitle));
+    setWindowTitle(QString::fromLatin1(windows::kLoadingTitle));
 
     bar_ = new CDMarker(this);
     bar_->setGeometry(0, 0, size.width(), size.height());

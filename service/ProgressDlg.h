@@ -26,7 +26,6 @@ class CProgressDlg : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr char kTitle[] = "ZIROPelmoraProgressbar";
     // Skin files and texts, relative to the program's folder.
     static constexpr std::string_view kMaskFile = "skins/updatebar_Mask.bmp";
     static constexpr std::string_view kBackgroundFile = "skins/updatebar_n.jpg";

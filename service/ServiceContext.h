@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "config/RegistryStore.h"
 #include "device/HidAccess.h"
-#include "platform/RegistryStore.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,6 +1,7 @@
 #include "GlimmetWindow.h"
 
 #include "base/WindowMessages.h"
+#include "platform/WindowDirectory.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -10,7 +11,7 @@ Q_LOGGING_CATEGORY(lcGlimmet, "vornik.glimmet", QtWarningMsg)
 namespace vornik {
 
 GlimmetWindow::GlimmetWindow()
-    : BusWindow(QString::fromLatin1(kTitle)) {}
+    : BusWindow(QString::fromLatin1(windows::kTrayTitle)) {}
 
 std::int64_t GlimmetWindow::windowMessage(std::uint32_t message, std::int64_t wParam,
                                           std::int64_t lParam) {

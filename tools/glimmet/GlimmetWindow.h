@@ -10,7 +10,6 @@ class GlimmetWindow : public BusWindow {
     Q_OBJECT
 
 public:
-    static constexpr char kTitle[] = "VORNIK_Glimmet";
     static constexpr char kMutexName[] = "VORNIK_Glimmet_MUTEX";
 
     GlimmetWindow();

@@ -1,7 +1,7 @@
 #include "OsdText.h"
 
 #include "base/Utf16.h"
-#include "service/OsdRequest.h"
+#include "platform/OsdRequest.h"
 
 namespace vornik {
 

@@ -1,7 +1,8 @@
 #include "OsdWindow.h"
 
 #include "base/WindowMessages.h"
-#include "service/OsdRequest.h"
+#include "platform/OsdRequest.h"
+#include "platform/WindowDirectory.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -11,7 +12,7 @@ Q_LOGGING_CATEGORY(lcOsd, "vornik.osd", QtWarningMsg)
 namespace vornik {
 
 OsdWindow::OsdWindow()
-    : BusWindow(QString::fromLatin1(kOsdWindowTitle)) {}
+    : BusWindow(QString::fromLatin1(windows::kOsdTitle)) {}
 
 std::int64_t OsdWindow::windowMessage(std::uint32_t message, std::int64_t wParam,
                                       std::int64_t lParam) {

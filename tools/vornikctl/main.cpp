@@ -8,6 +8,7 @@
 #include "config/ProfileList.h"
 #include "config/Settings.h"
 #include "platform/BusClient.h"
+#include "platform/WindowDirectory.h"
 #include "tools/vornikctl/NumberArgument.h"
 
 #include <QCoreApplication>
@@ -141,7 +142,7 @@ int broadcastVerb(const QStringList& args) {
     return status == BusStatus::Ok ? 0 : fail(vornik::busStatusText(status));
 }
 
-const vornik::WindowAddress kService{QStringLiteral("VORNIK_Hid"), {}};
+const vornik::WindowAddress kService = vornik::windows::service();
 
 // The service's own verbs post to it; it must be running to hear them.
 int postToService(std::initializer_list<Message> messages) {

@@ -9,9 +9,17 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*"; exit 1; }
 
-for program in vornikhid vornikctl vornik-kbsim; do
+for program in vornikhid vornikctl vornik-kbsim glimmet OSD; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing"
+    # The suite's own libraries come from the private folder beside the
+    # install, never from the build tree.
+    libraries=$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/$program")
+    ! grep -q 'not found' <<<"$libraries" || fail "bin/$program misses a library: $libraries"
+    ! grep -q "$build" <<<"$libraries" || fail "bin/$program loads from the build tree"
+    grep -q "$prefix/bin/../lib[^ ]*/vornik/libvornik_platform.so" <<<"$libraries" \
+        || [ "$program" = vornik-kbsim ] || fail "bin/$program does not load the installed runtime"
 done
+"$prefix/bin/vornikctl" --help >/dev/null 2>&1 || [ $? -ne 127 ] || fail "vornikctl does not start"
 unit="$prefix/lib/systemd/user/vornikhid.service"
 [ -f "$unit" ] || fail "the systemd user unit is missing"
 grep -qx 'BusName=org.vornik.Window.VORNIK_5fHid' "$unit" || fail "the unit names no bus name"

@@ -4,8 +4,8 @@
 // waits are shortened (VORNIK_TEST_WAIT_DIVISOR) and the simulator's timing
 // check relaxed; its sequence checks stay on.
 #include "config/DataFolder.h"
+#include "config/RegistryStore.h"
 #include "platform/BusClient.h"
-#include "platform/RegistryStore.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EventLoop.h"
 

@@ -2,7 +2,8 @@
 #include "base/Clock.h"
 #include "base/WindowMessages.h"
 #include "platform/BusClient.h"
-#include "service/OsdRequest.h"
+#include "platform/OsdRequest.h"
+#include "platform/WindowDirectory.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EventLoop.h"
 
@@ -16,7 +17,7 @@ using vornik::test::ChildProcess;
 
 namespace {
 
-const WindowAddress kDisplay{QString::fromLatin1(kOsdWindowTitle), {}};
+const WindowAddress kDisplay = windows::osd();
 const QString kTrace = QStringLiteral("QT_LOGGING_RULES=vornik.osd.debug=true");
 const QStringList kHeadless = {QStringLiteral("QT_QPA_PLATFORM="), QStringLiteral("DISPLAY="),
                                QStringLiteral("WAYLAND_DISPLAY=")};

@@ -6,8 +6,8 @@
 #include "config/IniFile.h"
 #include "config/ProfileDefaults.h"
 #include "config/ProfileFiles.h"
+#include "config/RegistryStore.h"
 #include "config/ServiceConfiguration.h"
-#include "platform/RegistryStore.h"
 
 #include <cstring>
 #include <memory>

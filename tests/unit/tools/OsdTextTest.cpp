@@ -1,7 +1,7 @@
 // What the display program makes of a request's numbers.
 #include "tools/osd/OsdText.h"
 
-#include "service/OsdRequest.h"
+#include "platform/OsdRequest.h"
 
 #include <gtest/gtest.h>
 

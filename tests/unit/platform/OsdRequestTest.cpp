@@ -1,7 +1,8 @@
 // The on-screen display request: its bytes, and how ShowOsd finds or starts the display.
-#include "service/OsdRequest.h"
+#include "platform/OsdRequest.h"
 
 #include "platform/BusWindow.h"
+#include "platform/WindowDirectory.h"
 #include "tests/support/EventLoop.h"
 
 #include <QDir>
@@ -85,7 +86,7 @@ namespace {
 class RecordingDisplay : public BusWindow {
 public:
     RecordingDisplay()
-        : BusWindow(QString::fromLatin1(kOsdWindowTitle)) {}
+        : BusWindow(QString::fromLatin1(windows::kOsdTitle)) {}
     QList<QByteArray> received;
 
 protected:

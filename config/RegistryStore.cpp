@@ -4,7 +4,7 @@
 #include "base/ConfigHome.h"
 #include "base/TextLines.h"
 #include "base/Utf16.h"
-#include "platform/RegFile.h"
+#include "config/RegFile.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -34,7 +34,6 @@ static_assert(offsetof(OSD_REQUEST, textColor) == 524);
 static_assert(offsetof(OSD_REQUEST, fontHeight) == 528);
 static_assert(offsetof(OSD_REQUEST, fontName) == 532);
 
-inline constexpr char kOsdWindowTitle[] = "VORNIK OSD";
 inline constexpr char kOsdProgram[] = "OSD";
 inline constexpr std::uint64_t kOsdDataTag = 0;
 inline constexpr std::uint32_t kOsdShowTimeMs = 1500;

@@ -1,4 +1,4 @@
-#include "platform/RegistryStore.h"
+#include "config/RegistryStore.h"
 
 #include <cstdlib>
 #include <fstream>

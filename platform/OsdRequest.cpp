@@ -3,6 +3,7 @@
 #include "base/Utf16.h"
 #include "platform/BusClient.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/WindowDirectory.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -78,7 +79,7 @@ std::optional<OSD_REQUEST> decodeOsdRequest(const QByteArray& data) {
 
 bool ShowOsd(std::u16string_view text, int osdColor, const std::filesystem::path& programFolder,
              Clock& clock) {
-    const WindowAddress display{QString::fromLatin1(kOsdWindowTitle), {}};
+    const WindowAddress display = windows::osd();
     bool found = windowExists(display);
     for (int attempt = 0; !found && attempt < kOsdStartAttempts; ++attempt) {
         startProgram(QFile::decodeName((programFolder / kOsdProgram).c_str()));
