@@ -45,6 +45,25 @@ function(vornik_runtime_library name folder)
     install(TARGETS ${name} LIBRARY DESTINATION ${VORNIK_PRIVATE_LIBDIR})
 endfunction()
 
+# vornik_plugin(NAME FOLDER DESTINATION SOURCES ...)
+# A library that a program opens with dlopen: built into DESTINATION (below
+# the private library folder, in the build tree as installed), exporting only
+# the functions marked VORNIK_PLUGIN_EXPORT, and finding the runtime from there.
+function(vornik_plugin name folder destination)
+    add_library(${name} MODULE ${ARGN})
+    vornik_public_folder(${name} ${folder})
+    file(RELATIVE_PATH to_runtime /${VORNIK_PRIVATE_LIBDIR}/${destination} /${VORNIK_PRIVATE_LIBDIR})
+    set_target_properties(${name} PROPERTIES
+        PREFIX ""
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${VORNIK_PRIVATE_LIBDIR}/${destination}
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        INSTALL_RPATH "$ORIGIN/${to_runtime}")
+    if(NOT VORNIK_FUZZ)
+        target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
+endfunction()
+
 # vornik_static_library(NAME FOLDER SOURCES ...)
 # A library of one program (or of tests), linked statically: it must hold no
 # process-wide state.

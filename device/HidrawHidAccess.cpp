@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <hidapi/hidapi.h>
 #include <libudev.h>
 #include <linux/hidraw.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -149,14 +151,18 @@ void HidrawHidAccess::openNode(const std::string& path) {
     if (wanted.empty())
         return;
     hid_device* device = hid_open_path(path.c_str());
-    if (!device) {
+    const int inputFd = device ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (!device || inputFd < 0) {
         qCWarning(lcDevice) << "cannot open" << path.c_str() << "(is the udev rule installed?)";
+        if (device)
+            hid_close(device);
         return;
     }
     auto node = std::make_unique<Node>();
     node->path = path;
     node->generation = nextGeneration_++;
     node->device = device;
+    node->inputFd = inputFd;
     for (const auto& c : wanted) {
         std::uint16_t handle = nextHandle_++;
         if (handle == 0)
@@ -185,6 +191,7 @@ void HidrawHidAccess::closeNode(const std::string& path, bool notifyClosures) {
         collections_.erase(handle);
     }
     hid_close(node.device);
+    ::close(node.inputFd);
     nodes_.erase(it);
 }
 
@@ -201,7 +208,19 @@ HidrawHidAccess::Node* HidrawHidAccess::nodeOf(std::uint16_t handle) const {
 void HidrawHidAccess::readerLoop(Node* node) {
     std::vector<std::uint8_t> buffer(kInputBufferSize);
     while (!node->stopping) {
-        const int got = hid_read_timeout(node->device, buffer.data(), buffer.size(), kReadPollMs);
+        // What hidapi's read does, on the reader's own descriptor: a hidraw
+        // read gives one whole report, its id first when the device numbers them.
+        pollfd ready{node->inputFd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, kReadPollMs);
+        int got = 0;
+        if (polled < 0) {
+            got = errno == EINTR ? 0 : -1;
+        } else if (polled > 0 && (ready.revents & POLLIN) != 0) {
+            const ssize_t n = ::read(node->inputFd, buffer.data(), buffer.size());
+            got = n >= 0 ? static_cast<int>(n) : (errno == EAGAIN || errno == EINTR ? 0 : -1);
+        } else if (polled > 0) {
+            got = -1; // POLLERR, POLLHUP or POLLNVAL with nothing to read: the node is gone
+        }
         if (got < 0) {
             // The node is gone (removed, or the kernel dropped it over a
             // suspend); let the window thread close it as a removal.

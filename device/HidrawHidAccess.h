@@ -27,6 +27,14 @@ namespace vornik {
 // collection of a node's report descriptor one interface, arrival and removal
 // followed through a udev monitor. Input reports are read on one thread per
 // node and handed to the callback.
+//
+// Threads: everything but the readers runs on the thread that owns this
+// object, and only that thread touches the hidapi handles (hidapi's calls on
+// one handle are not safe from two threads: a read frees the error text that
+// a feature report on another thread may be writing). Each reader reads its
+// node through a descriptor of its own, and shares with the owner only the
+// stop flag, the interrupt replies (under replyMutex) and the callback
+// (under callbackMutex_).
 class HidrawHidAccess : public QObject, public HidAccess {
     Q_OBJECT
 
@@ -51,7 +59,8 @@ private:
     struct Node {
         std::string path;
         std::uint64_t generation = 0;
-        hid_device_* device = nullptr;
+        hid_device_* device = nullptr; // the owner's: commands and replies
+        int inputFd = -1;              // the reader's: input reports
         std::vector<std::uint16_t> handles;
         std::thread reader;
         std::atomic<bool> stopping{false};

@@ -24,6 +24,7 @@ SimHidAccess::~SimHidAccess() {
 }
 
 void SimHidAccess::setFilter(const _DEVICE_FILTER& filter) {
+    std::lock_guard lock(mutex_);
     filter_ = filter;
 }
 
@@ -39,6 +40,7 @@ bool SimHidAccess::filterAccepts(const Collection& c) const {
 }
 
 void SimHidAccess::notify(std::uint32_t event, std::uint16_t handle, const Collection& c) {
+    std::lock_guard lock(mutex_);
     if (window_)
         QCoreApplication::postEvent(
             window_, new DeviceNotifyEvent(message_, 1,
@@ -46,8 +48,11 @@ void SimHidAccess::notify(std::uint32_t event, std::uint16_t handle, const Colle
 }
 
 bool SimHidAccess::start(QObject* window, std::uint32_t message) {
-    window_ = window;
-    message_ = message;
+    {
+        std::lock_guard lock(mutex_);
+        window_ = window;
+        message_ = message;
+    }
     tryConnect();
     reconnectTimer_.start();
     return true;
@@ -56,6 +61,7 @@ bool SimHidAccess::start(QObject* window, std::uint32_t message) {
 void SimHidAccess::stop() {
     reconnectTimer_.stop();
     disconnect(false);
+    std::lock_guard lock(mutex_);
     window_ = nullptr;
 }
 
@@ -124,10 +130,10 @@ void SimHidAccess::readerLoop(int fd) {
         case simwire::kOpened: {
             const Collection c{simwire::readU16(p, 2), simwire::readU16(p, 4)};
             const std::uint16_t handle = simwire::readU16(p, 0);
-            if (handle == 0 || !filterAccepts(c))
-                break;
             {
                 std::lock_guard lock(mutex_);
+                if (handle == 0 || !filterAccepts(c))
+                    break;
                 collections_[handle] = c;
             }
             notify(kDeviceOpened, handle, c);

@@ -3,7 +3,6 @@
 #include "device/HidAccess.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 
 #include <condition_variable>
@@ -21,6 +20,12 @@ namespace vornik {
 // Unix socket. Like the real keyboard it may come and go: while the socket is
 // missing the transport keeps trying to connect, and a lost connection closes
 // every collection.
+//
+// Threads: the owner's thread makes every call and runs the reconnect timer;
+// one reader thread per connection takes the simulator's frames. What both
+// use (the socket, the collections, the filter, the window to notify, the
+// callback and the awaited reply) is guarded by mutex_. The window outlives
+// the reader: stop() joins it before the window is let go.
 class SimHidAccess : public QObject, public HidAccess {
     Q_OBJECT
 
@@ -51,16 +56,17 @@ private:
     std::optional<std::vector<std::uint8_t>>
     request(std::uint8_t type, std::span<const std::uint8_t> payload, std::uint8_t replyType);
     void notify(std::uint32_t event, std::uint16_t handle, const Collection& c);
+    // Called with mutex_ held.
     [[nodiscard]] bool filterAccepts(const Collection& c) const;
 
     std::string socketPath_;
     QTimer reconnectTimer_;
-    QPointer<QObject> window_;
-    std::uint32_t message_ = 0;
-    _DEVICE_FILTER filter_{};
 
     // Shared with the reader thread.
     std::mutex mutex_;
+    QObject* window_ = nullptr;
+    std::uint32_t message_ = 0;
+    _DEVICE_FILTER filter_{};
     std::condition_variable replyArrived_;
     int fd_ = -1;
     std::thread reader_;

@@ -7,12 +7,34 @@
 #include "platform/Trace.h"
 #include "platform/WindowDirectory.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <algorithm>
 #include <span>
+#include <vector>
 
 namespace vornik {
+
+namespace {
+
+// An input report on its way from a reader thread to the driver's thread.
+class InputReportEvent : public QEvent {
+public:
+    static QEvent::Type eventType() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    InputReportEvent(std::uint32_t handle, std::span<const std::uint8_t> report)
+        : QEvent(eventType())
+        , handle(handle)
+        , report(report.begin(), report.end()) {}
+
+    std::uint32_t handle;
+    std::vector<std::uint8_t> report;
+};
+
+} // namespace
 
 namespace {} // namespace
 
@@ -26,7 +48,7 @@ CUSBDriver::~CUSBDriver() {
 }
 
 void CUSBDriver::setNotifyWindow(BusWindow* window) {
-    notifyWindow_.store(window);
+    notifyWindow_ = window;
 }
 
 _DEVICE_FILTER CUSBDriver::keyboardFilter() {
@@ -45,8 +67,10 @@ bool CUSBDriver::OpenDeviceLink() {
     if (linkOpen_ != 0)
         hid_->stop();
     hid_->setFilter(keyboardFilter());
+    // Runs on a reader thread: copy the report and hand it over, nothing more.
     hid_->setCallback([this](std::uint32_t id, const std::uint8_t* buffer, std::size_t length) {
-        OnInputReport(id, buffer, length);
+        QCoreApplication::postEvent(
+            this, new InputReportEvent(id, {buffer, buffer ? length : std::size_t{0}}));
     });
     linkOpen_ = hid_->start(this, kNotifyMessage) ? 1 : 0;
     return linkOpen_ != 0;
@@ -72,6 +96,11 @@ bool CUSBDriver::event(QEvent* event) {
         const auto* notification = static_cast<DeviceNotifyEvent*>(event);
         if (notification->message == kNotifyMessage && notification->wParam == 1)
             OnInterfaceNotification(notification->state);
+        return true;
+    }
+    if (event->type() == InputReportEvent::eventType()) {
+        const auto* input = static_cast<InputReportEvent*>(event);
+        OnInputReport(input->handle, input->report);
         return true;
     }
     return QObject::event(event);
@@ -116,18 +145,17 @@ void CUSBDriver::OnInterfaceNotification(const _DEVICE_STATE& state) {
 
 void CUSBDriver::postToNotifyWindow(std::uint32_t message, std::int64_t wParam,
                                     std::int64_t lParam) {
-    if (BusWindow* window = notifyWindow_.load())
-        window->post(message, wParam, lParam);
+    if (notifyWindow_)
+        notifyWindow_->post(message, wParam, lParam);
 }
 
-// Runs on the access layer's thread: it only reads the report and posts.
-void CUSBDriver::OnInputReport(std::uint32_t id, const std::uint8_t* buffer, std::size_t length) {
-    const std::span<const std::uint8_t> report(buffer, buffer ? length : 0);
+void CUSBDriver::OnInputReport(std::uint32_t id, std::span<const std::uint8_t> report) {
     std::uint8_t b[8] = {};
     std::copy_n(report.begin(), std::min<std::size_t>(report.size(), 8), b);
     qCDebug(lcDevice).noquote() << QString::asprintf(
         "ID:0x%x,pBuffer=0x%llx , Length=0x%zx", id,
-        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(buffer)), length);
+        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(report.data())),
+        report.size());
     qCDebug(lcDevice).noquote() << QString::asprintf(
         "%02x %02x %02x %02x %02x %02x %02x %02x", b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
     for (const DispatchedMessage& m : DispatchInputReport(report)) {

@@ -4,9 +4,9 @@
 
 #include <QObject>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace vornik {
@@ -18,6 +18,11 @@ class BusWindow;
 // window when the keyboard becomes usable or goes away, and turns the
 // keyboard's input reports into messages. The object itself is the hidden
 // window that receives the access layer's notifications.
+//
+// Threads: the driver, its access layer and the notify window belong to one
+// thread (the service's), which makes every call here. The access layer's
+// reader threads only hand input reports over; they are decoded and posted
+// on the driver's thread, in the order they arrived.
 class CUSBDriver : public QObject {
     Q_OBJECT
 
@@ -53,14 +58,13 @@ protected:
 
 private:
     void OnInterfaceNotification(const _DEVICE_STATE& state);
-    void OnInputReport(std::uint32_t id, const std::uint8_t* buffer, std::size_t length);
+    void OnInputReport(std::uint32_t id, std::span<const std::uint8_t> report);
     void postToNotifyWindow(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
 
     std::unique_ptr<HidAccess> hid_;
     std::vector<_DEVICE_STATE> interfaces_;
     std::int32_t linkOpen_ = 0;
-    // Read by the input callback on the access layer's thread.
-    std::atomic<BusWindow*> notifyWindow_{nullptr};
+    BusWindow* notifyWindow_ = nullptr;
 };
 
 } // namespace vornik

@@ -7,7 +7,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
-#include <QThread>
+
+#include <functional>
+#include <optional>
 
 namespace vornik {
 
@@ -45,14 +47,20 @@ BusCallResult callResult(const QDBusMessage& reply) {
     return {BusStatus::Failed, 0, reply.errorMessage()};
 }
 
-// Runs `call` on a local window's own thread, waiting for it.
-template <typename Call> std::int64_t callLocal(BusWindow* window, Call call) {
-    if (window->thread() == QThread::currentThread())
-        return call();
-    std::int64_t result = 0;
-    QMetaObject::invokeMethod(
-        window, [&] { result = call(); }, Qt::BlockingQueuedConnection);
-    return result;
+// A call to a window of this process, without the bus; nothing when there is none.
+std::optional<BusCallResult> callLocalWindow(const WindowAddress& window,
+                                             const std::function<std::int64_t(BusWindow&)>& call,
+                                             int timeoutMs) {
+    std::int64_t value = 0;
+    switch (BusWindow::callLocal(window, call, timeoutMs, value)) {
+    case BusWindow::LocalCall::Done:
+        return BusCallResult{BusStatus::Ok, value, {}};
+    case BusWindow::LocalCall::TimedOut:
+        return BusCallResult{BusStatus::Failed, 0, QStringLiteral("the window did not answer")};
+    case BusWindow::LocalCall::NoWindow:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -72,7 +80,7 @@ QString busStatusText(BusStatus status) {
 }
 
 bool windowExists(const WindowAddress& window) {
-    if (BusWindow::findLocal(window))
+    if (BusWindow::existsLocally(window))
         return true;
     const auto bus = clientConnection();
     if (nameStatus(bus, window.busName()) != BusStatus::Ok)
@@ -91,10 +99,8 @@ bool windowExists(const WindowAddress& window) {
 
 BusStatus postWindowMessage(const WindowAddress& window, std::uint32_t message, std::int64_t wParam,
                             std::int64_t lParam) {
-    if (BusWindow* local = BusWindow::findLocal(window)) {
-        local->post(message, wParam, lParam);
+    if (BusWindow::postLocal(window, message, wParam, lParam))
         return BusStatus::Ok;
-    }
     const auto bus = clientConnection();
     if (const BusStatus status = nameStatus(bus, window.busName()); status != BusStatus::Ok)
         return status;
@@ -105,10 +111,9 @@ BusStatus postWindowMessage(const WindowAddress& window, std::uint32_t message, 
 
 BusCallResult sendWindowMessage(const WindowAddress& window, std::uint32_t message,
                                 std::int64_t wParam, std::int64_t lParam, int timeoutMs) {
-    if (BusWindow* local = BusWindow::findLocal(window))
-        return {BusStatus::Ok,
-                callLocal(local, [&] { return local->send(message, wParam, lParam); }),
-                {}};
+    if (auto local = callLocalWindow(
+            window, [=](BusWindow& w) { return w.send(message, wParam, lParam); }, timeoutMs))
+        return *local;
     const auto bus = clientConnection();
     if (!bus.isConnected())
         return {BusStatus::NoBus, 0, {}};
@@ -120,10 +125,9 @@ BusCallResult sendWindowMessage(const WindowAddress& window, std::uint32_t messa
 
 BusCallResult copyDataToWindow(const WindowAddress& window, std::int64_t wParam, std::uint64_t tag,
                                const QByteArray& data, int timeoutMs) {
-    if (BusWindow* local = BusWindow::findLocal(window))
-        return {BusStatus::Ok,
-                callLocal(local, [&] { return local->sendCopyData(wParam, tag, data); }),
-                {}};
+    if (auto local = callLocalWindow(
+            window, [=](BusWindow& w) { return w.sendCopyData(wParam, tag, data); }, timeoutMs))
+        return *local;
     const auto bus = clientConnection();
     if (!bus.isConnected())
         return {BusStatus::NoBus, 0, {}};

@@ -9,7 +9,10 @@
 #include <QHash>
 #include <QMetaObject>
 #include <QMutex>
+#include <QThread>
 #include <QTimer>
+
+#include <future>
 
 namespace vornik {
 
@@ -102,9 +105,50 @@ void BusWindow::registerLocally() {
     localWindows().byAddress.insert(address_.toString(), this);
 }
 
-BusWindow* BusWindow::findLocal(const WindowAddress& address) {
+bool BusWindow::existsLocally(const WindowAddress& address) {
     QMutexLocker lock(&localWindows().mutex);
-    return localWindows().byAddress.value(address.toString(), nullptr);
+    return localWindows().byAddress.contains(address.toString());
+}
+
+bool BusWindow::postLocal(const WindowAddress& address, std::uint32_t message, std::int64_t wParam,
+                          std::int64_t lParam) {
+    // Queued under the lock, so the window cannot go between the look-up and
+    // the queueing; once queued, Qt drops the message if the window goes.
+    QMutexLocker lock(&localWindows().mutex);
+    BusWindow* window = localWindows().byAddress.value(address.toString(), nullptr);
+    if (window)
+        window->post(message, wParam, lParam);
+    return window != nullptr;
+}
+
+BusWindow::LocalCall BusWindow::callLocal(const WindowAddress& address,
+                                          const std::function<std::int64_t(BusWindow&)>& call,
+                                          int timeoutMs, std::int64_t& result) {
+    QMutexLocker lock(&localWindows().mutex);
+    BusWindow* window = localWindows().byAddress.value(address.toString(), nullptr);
+    if (!window)
+        return LocalCall::NoWindow;
+    if (window->thread() == QThread::currentThread()) {
+        // Only this thread could destroy it, and it is busy here.
+        lock.unlock();
+        result = call(*window);
+        return LocalCall::Done;
+    }
+    // Another thread's window: queue the call to it (dropped unrun, breaking
+    // the promise, if the window goes first) and wait without holding the lock.
+    auto answer = std::make_shared<std::promise<std::int64_t>>();
+    std::future<std::int64_t> future = answer->get_future();
+    QMetaObject::invokeMethod(
+        window, [window, answer, call] { answer->set_value(call(*window)); }, Qt::QueuedConnection);
+    lock.unlock();
+    if (future.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready)
+        return LocalCall::TimedOut;
+    try {
+        result = future.get();
+    } catch (const std::future_error&) {
+        return LocalCall::NoWindow; // destroyed before it could answer
+    }
+    return LocalCall::Done;
 }
 
 void BusWindow::post(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -54,8 +55,18 @@ public:
     void stopTimer(unsigned id);
     [[nodiscard]] bool isTimerActive(unsigned id) const;
 
-    // The window of this process at an address, if any.
-    [[nodiscard]] static BusWindow* findLocal(const WindowAddress& address);
+    // Windows of this process, reached without the bus. A window is only
+    // ever destroyed on its own thread; these never touch one that is gone.
+    [[nodiscard]] static bool existsLocally(const WindowAddress& address);
+    // Queues a message for the local window at `address`; false when there is none.
+    static bool postLocal(const WindowAddress& address, std::uint32_t message, std::int64_t wParam,
+                          std::int64_t lParam);
+    // Runs `call` on the local window at `address`, on the window's own thread,
+    // and waits at most `timeoutMs` for it when that is another thread.
+    enum class LocalCall { Done, NoWindow, TimedOut };
+    static LocalCall callLocal(const WindowAddress& address,
+                               const std::function<std::int64_t(BusWindow&)>& call, int timeoutMs,
+                               std::int64_t& result);
 
 Q_SIGNALS:
     // The session bus went away (the user's session ended): nobody can reach

@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 #include "platform/Trace.h"
 #include "service/HidWnd.h"
+#include "service/LoadingWindowHost.h"
 
 #include <QCoreApplication>
 
@@ -27,7 +28,9 @@ Clock* protocolClock() {
 
 } // namespace
 
-CHidApp::CHidApp() = default;
+CHidApp::CHidApp() {
+    serviceThread_.setObjectName(QStringLiteral("service"));
+}
 
 CHidApp::~CHidApp() {
     ExitInstance();
@@ -41,6 +44,31 @@ bool CHidApp::InitInstance() {
     }
     programFolder_ = programFolder();
     dataFolder_ = EnsureDataFolder("VORNIK") / "";
+    loadingWindow_ = std::make_unique<LoadingWindowHost>(programFolder_);
+
+    serviceThread_.start();
+    serviceContext_ = std::make_unique<QObject>();
+    serviceContext_->moveToThread(&serviceThread_);
+    // The window and everything it owns are made on the thread that runs them.
+    QMetaObject::invokeMethod(
+        serviceContext_.get(), [this] { createWindow(); }, Qt::BlockingQueuedConnection);
+
+    // Signals of the service thread reach the loading window queued, in order.
+    QObject::connect(window_.get(), &CHidWnd::loadingStarted, loadingWindow_.get(),
+                     &LoadingWindowHost::show);
+    QObject::connect(window_.get(), &CHidWnd::loadingProgress, loadingWindow_.get(),
+                     &LoadingWindowHost::setProgress);
+    QObject::connect(window_.get(), &CHidWnd::loadingEnded, loadingWindow_.get(),
+                     &LoadingWindowHost::close);
+    // The user's session is over when its bus goes; so is the service's work.
+    QObject::connect(window_.get(), &BusWindow::busLost, QCoreApplication::instance(),
+                     [] { QCoreApplication::exit(0); });
+    qCDebug(lcService) << "service window"
+                       << (window_->isOnBus() ? "on the bus" : "not on the bus");
+    return true;
+}
+
+void CHidApp::createWindow() {
     ServiceContext context;
     context.programFolder = programFolder_;
     context.dataFolder = dataFolder_;
@@ -48,18 +76,24 @@ bool CHidApp::InitInstance() {
     context.clock = protocolClock();
     window_ = std::make_unique<CHidWnd>(std::move(context));
     window_->OnCreate();
-    // The user's session is over when its bus goes; so is the service's work.
-    QObject::connect(window_.get(), &BusWindow::busLost, &QCoreApplication::quit);
-    qCDebug(lcService) << "service window"
-                       << (window_->isOnBus() ? "on the bus" : "not on the bus");
-    return true;
 }
 
 void CHidApp::ExitInstance() {
     if (window_) {
-        window_.reset();
-        flushBus(); // the on-screen display's destroy request must leave before we do
+        QMetaObject::invokeMethod(
+            serviceContext_.get(),
+            [this] {
+                window_.reset();
+                flushBus(); // the on-screen display's destroy request must leave before we do
+            },
+            Qt::BlockingQueuedConnection);
     }
+    if (serviceThread_.isRunning()) {
+        serviceThread_.quit();
+        serviceThread_.wait();
+    }
+    serviceContext_.reset();
+    loadingWindow_.reset();
     mutex_.reset();
 }
 

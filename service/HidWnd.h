@@ -6,10 +6,7 @@
 #include "device/USBDriver.h"
 #include "platform/BusWindow.h"
 #include "platform/ForegroundProcess.h"
-#include "service/ProgressDlg.h"
 #include "service/ServiceContext.h"
-
-#include <QPointer>
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +34,14 @@ public:
 
     [[nodiscard]] std::uint32_t syncMessage() const { return syncMessage_; }
     [[nodiscard]] const SETTING_INFO& settings() const { return settings_; }
+
+Q_SIGNALS:
+    // The loading window, shown by whoever paints (the GUI thread) while this
+    // window's thread waits on the keyboard: a new upload starts at 0, the
+    // bar moves, the upload ends (failed or not).
+    void loadingStarted();
+    void loadingProgress(int value);
+    void loadingEnded(bool failed);
 
 protected:
     std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
@@ -91,8 +96,8 @@ private:
 
     ServiceContext context_;
     std::uint32_t syncMessage_ = 0;
-    QPointer<CProgressDlg> progress_; // the loading window while one is shown
-    std::uint8_t launchGuard_ = 0;    // 1 while a launched program's guard time runs
+    bool loading_ = false;         // between loadingStarted and loadingEnded
+    std::uint8_t launchGuard_ = 0; // 1 while a launched program's guard time runs
     Clock::Duration launchGuardStart_{0};
     CUSBDriver driver_;
     DeviceCommands commands_;

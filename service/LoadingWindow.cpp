@@ -1,31 +1,24 @@
 // The loading window while an upload runs, and the on-screen display.
 #include "platform/OsdRequest.h"
 #include "service/HidWnd.h"
-#include "service/ProgressDlg.h"
 
 namespace vornik {
 
 void CHidWnd::showLoadingWindow() {
-    // Only the newest window is kept; an older one closes.
-    if (progress_)
-        progress_->Hide();
-    progress_ = CProgressDlg::Open(context_.programFolder); // none without a display
+    loading_ = true;
+    Q_EMIT loadingStarted();
 }
 
 void CHidWnd::setProgress(int value) {
-    if (progress_)
-        progress_->SetProgress(value);
+    if (loading_)
+        Q_EMIT loadingProgress(value);
 }
 
 void CHidWnd::hideLoadingWindow(bool failed) {
-    if (!progress_)
+    if (!loading_)
         return;
-    // A failed upload says so for a moment before the window goes.
-    if (failed)
-        progress_->ShowFailure();
-    else
-        progress_->Hide();
-    progress_ = nullptr;
+    loading_ = false;
+    Q_EMIT loadingEnded(failed);
 }
 
 void CHidWnd::ShowOsd(const std::u16string& text) {

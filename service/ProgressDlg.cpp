@@ -84,6 +84,7 @@ void CProgressDlg::Hide() {
 }
 
 void CProgressDlg::ShowFailure(std::chrono::milliseconds linger) {
+    failing_ = true;
     bar_->SetText(failureText_);
     if (isVisible())
         bar_->repaint();

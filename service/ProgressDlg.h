@@ -56,6 +56,7 @@ public:
     // Replaces the text with the upload failure text (empty when the skin
     // has none) and closes the window after `linger`, without blocking.
     void ShowFailure(std::chrono::milliseconds linger = kFailureLinger);
+    [[nodiscard]] bool isClosingAfterFailure() const { return failing_; }
 
     [[nodiscard]] CDMarker& bar() { return *bar_; }
     [[nodiscard]] QString caption() const { return caption_; }
@@ -75,6 +76,7 @@ private:
     QString failureText_;
     CDMarker* bar_ = nullptr; // owned as our child
     bool closing_ = false;    // set by Hide(): only then may the window close
+    bool failing_ = false;    // set by ShowFailure(): the window closes on its own soon
 };
 
 } // namespace vornik
