@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vornik;
 
@@ -56,6 +58,41 @@ TEST_F(AtomicFileTest, ReadsReportWhatTheyFound) {
     ASSERT_TRUE(replaceFileAtomically(folder_ / "big", std::string(100, 'x')));
     EXPECT_EQ(readWholeFile(folder_ / "big", 99).status, WholeFileStatus::TooLarge);
     EXPECT_EQ(readWholeFile(folder_ / "big", 100).bytes.size(), 100u);
+}
+
+TEST_F(AtomicFileTest, NonRegularFilesAreUnreadableAndNeverReplaced) {
+    const auto fifo = folder_ / "config.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto linkedFifo = folder_ / "linked.ini";
+    std::filesystem::create_symlink(fifo, linkedFifo);
+    const auto linkedDevice = folder_ / "device.ini";
+    std::filesystem::create_symlink("/dev/null", linkedDevice);
+    const std::filesystem::path paths[] = {fifo, linkedFifo, linkedDevice};
+
+    // Read in a child with a watchdog: a read that blocks fails the test
+    // instead of hanging it.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(10);
+        int unreadable = 0;
+        for (const auto& path : paths)
+            unreadable += readWholeFile(path).status == WholeFileStatus::Unreadable ? 1 : 0;
+        ::_exit(unreadable == 3 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "blocked until the watchdog" : "read as something else");
+
+    for (const auto& path : paths)
+        EXPECT_FALSE(replaceFileAtomically(path, "x")) << path;
+    struct stat info {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(std::filesystem::is_symlink(linkedFifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(linkedDevice));
+    EXPECT_EQ(entries(), 3u);
 }
 
 } // namespace
