@@ -1,7 +1,8 @@
 #include "AtomicFile.h"
 
+#include "base/TemporaryFiles.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <system_error>
 
@@ -82,17 +83,6 @@ bool mayReplace(const std::optional<struct stat>& status) {
     return !status || S_ISREG(status->st_mode);
 }
 
-std::filesystem::path temporaryName(const std::filesystem::path& target) {
-    static std::atomic<unsigned> counter{0};
-    std::string name(".");
-    name.append(target.filename().string());
-    name.append(".tmp-");
-    name.append(std::to_string(::getpid()));
-    name.append("-");
-    name.append(std::to_string(counter.fetch_add(1)));
-    return target.parent_path() / name;
-}
-
 } // namespace
 
 WholeFileStatus readWholeFileInto(const std::filesystem::path& path, std::uintmax_t maxBytes,
@@ -171,7 +161,7 @@ bool replaceFileAtomically(const std::filesystem::path& path, std::string_view b
     std::filesystem::path temporary;
     int rawFd = -1;
     for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
-        temporary = temporaryName(target);
+        temporary = target.parent_path() / temporaryFileName();
         // 0666 lets the umask decide the mode of a new file, as for any other program.
         rawFd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (rawFd < 0 && errno != EEXIST)

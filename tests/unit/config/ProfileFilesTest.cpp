@@ -170,6 +170,21 @@ TEST_F(ProfileFilesTest, NamesThatLeaveTheFolderTouchNoFile) {
     EXPECT_EQ(listing(), before);
 }
 
+TEST_F(ProfileFilesTest, NamesAsLongAsAFileNameMayBeAreSaved) {
+    const std::u16string names[] = {
+        std::u16string(240, u'a'),
+        std::u16string(251, u'b'),     // "<name>.ini" is 255 bytes, the longest file name
+        std::u16string(80, u'\u4E2D'), // three UTF-8 bytes each
+    };
+    for (const auto& name : names) {
+        const auto written = randomProfile(8);
+        ASSERT_TRUE(WriteProfileFile(dataFolder_, name, {}, *written)) << name.size();
+        auto read = randomProfile(9);
+        ReadProfileFile(dataFolder_, name, {}, *read);
+        EXPECT_EQ(std::memcmp(read.get(), written.get(), sizeof(PROFILE_DATA)), 0) << name.size();
+    }
+}
+
 TEST_F(ProfileFilesTest, LightingAndLinksTouchOnlyTheirKeys) {
     auto data = randomProfile(7);
     ASSERT_TRUE(WriteProfileFile(dataFolder_, u"Game", {}, *data));
