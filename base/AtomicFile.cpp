@@ -158,6 +158,8 @@ bool replaceFileAtomically(const std::filesystem::path& path, std::string_view b
     const std::optional<struct stat> existing = statusOf(target);
     if (!mayReplace(existing))
         return false;
+    // A crashed writer's temporary file would stay for ever otherwise.
+    removeStaleTemporaryFiles(target.parent_path());
     std::filesystem::path temporary;
     int rawFd = -1;
     for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {

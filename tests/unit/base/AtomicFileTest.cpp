@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -24,8 +26,23 @@ protected:
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder_),
                                                       std::filesystem::directory_iterator()));
     }
+    std::set<std::string> names() const {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_))
+            found.insert(entry.path().filename().string());
+        return found;
+    }
     std::filesystem::path folder_;
 };
+
+// The pid of a process that has ended and been reaped.
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
 
 TEST_F(AtomicFileTest, ReplacesContentKeepingModeAndLinks) {
     const auto file = folder_ / "config.ini";
@@ -93,6 +110,39 @@ TEST_F(AtomicFileTest, NonRegularFilesAreUnreadableAndNeverReplaced) {
     EXPECT_TRUE(std::filesystem::is_symlink(linkedFifo));
     EXPECT_TRUE(std::filesystem::is_symlink(linkedDevice));
     EXPECT_EQ(entries(), 3u);
+}
+
+TEST_F(AtomicFileTest, WritingRemovesTheTemporaryFilesOfEndedWritersOnly) {
+    const std::string ended = std::to_string(endedProcess());
+    const std::string live = std::to_string(::getpid());
+    const std::string parent = std::to_string(::getppid());
+    const std::string stale[] = {
+        ".vornik-tmp-" + ended + "-00c0ffee00c0ffee",
+        ".vornik-tmp-" + ended + "-1",
+    };
+    const std::string kept[] = {
+        ".vornik-tmp-" + live + "-00c0ffee00c0ffee",   // a write of this process
+        ".vornik-tmp-" + parent + "-00c0ffee00c0ffee", // a write of another live process
+        ".vornik-tmp-" + ended + "-1.bak",             // not a name we give
+        ".vornik-tmp-" + ended + "-",
+        ".vornik-tmp-x" + ended + "-1",
+        "vornik-tmp-" + ended + "-1",
+        ".config.ini.tmp-" + ended + "-0",
+        "config.ini",
+    };
+    for (const auto& name : stale)
+        std::ofstream(folder_ / name) << std::string(1000, 'x');
+    for (const auto& name : kept)
+        std::ofstream(folder_ / name) << "mine";
+    const std::string folderLike = ".vornik-tmp-" + ended + "-2";
+    std::filesystem::create_directory(folder_ / folderLike);
+
+    ASSERT_TRUE(replaceFileAtomically(folder_ / "config.ini", "new"));
+    std::set<std::string> expected(std::begin(kept), std::end(kept));
+    expected.insert(folderLike);
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(readWholeFile(folder_ / kept[0]).bytes, "mine");
+    EXPECT_EQ(readWholeFile(folder_ / "config.ini").bytes, "new");
 }
 
 } // namespace
