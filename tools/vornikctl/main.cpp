@@ -1,6 +1,7 @@
 // vornikctl: the suite's command line. Talks to the service and to any
 // window of the suite over the session bus.
 
+#include "base/FileSizeSignal.h"
 #include "base/Utf16.h"
 #include "base/WindowMessages.h"
 #include "config/DataFolder.h"
@@ -259,6 +260,9 @@ bool isHelp(const QString& arg) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // "status" completes the profile list in the store; a file-size limit must
+    // fail that save, not end the program.
+    vornik::ignoreFileSizeSignal();
     QCoreApplication application(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {

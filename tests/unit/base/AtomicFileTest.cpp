@@ -1,11 +1,14 @@
 #include "base/AtomicFile.h"
 
+#include "base/FileSizeSignal.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -143,6 +146,25 @@ TEST_F(AtomicFileTest, WritingRemovesTheTemporaryFilesOfEndedWritersOnly) {
     EXPECT_EQ(names(), expected);
     EXPECT_EQ(readWholeFile(folder_ / kept[0]).bytes, "mine");
     EXPECT_EQ(readWholeFile(folder_ / "config.ini").bytes, "new");
+}
+
+TEST_F(AtomicFileTest, AWritePastTheFileSizeLimitFailsAndKeepsTheOldFile) {
+    const auto file = folder_ / "Profile 0.ini";
+    ASSERT_TRUE(replaceFileAtomically(file, "old"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ignoreFileSizeSignal();
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(replaceFileAtomically(file, std::string(100000, 'x')) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "the write succeeded";
+    EXPECT_EQ(readWholeFile(file).bytes, "old");
+    EXPECT_EQ(entries(), 1u);
 }
 
 } // namespace
