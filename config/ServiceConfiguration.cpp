@@ -56,10 +56,11 @@ void readAllLinks(const std::filesystem::path& dataFolder, const SETTING_INFO& s
 
 } // namespace
 
-void LoadServiceSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
+bool LoadServiceSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
                          ProfileLinks& links) {
-    LoadSettings(dataFolder, settings, ConfigSide::Service);
+    const bool saved = LoadSettings(dataFolder, settings, ConfigSide::Service);
     readAllLinks(dataFolder, settings, links);
+    return saved;
 }
 
 void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
@@ -82,14 +83,15 @@ void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
     }
 }
 
-void LoadServiceConfiguration(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
+bool LoadServiceConfiguration(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
                               ProfileLinks& links) {
-    LoadServiceSettings(dataFolder, settings, links);
+    const bool saved = LoadServiceSettings(dataFolder, settings, links);
     if (profileFileExists(dataFolder, settings.profiles[settings.ProfileIndex]))
-        return;
+        return saved;
     WriteDefaultProfileFiles(dataFolder, settings);
     ReadActiveProfile(dataFolder, settings, ConfigSide::Service);
     readAllLinks(dataFolder, settings, links);
+    return saved;
 }
 
 } // namespace vornik

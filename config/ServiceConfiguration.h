@@ -15,7 +15,8 @@ using ProfileLinks = std::array<LinkExeList, kProfileSlotCount>;
 // The service's LoadSettings: the settings as LoadSettings builds them for the
 // service, then the links of all six profiles. The service runs it at start-up
 // (through LoadServiceConfiguration) and whenever it rereads its settings.
-void LoadServiceSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
+// False as for LoadSettings.
+bool LoadServiceSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
                          ProfileLinks& links);
 
 // Writes the factory profile of every slot whose profile file is missing or
@@ -28,7 +29,8 @@ void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
 // LoadServiceSettings, then, when the active slot's profile file is missing
 // (as on a first start), the default profile files, after which the active
 // profile and the links are read again so that memory matches the files.
-void LoadServiceConfiguration(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
+// False as for LoadSettings.
+bool LoadServiceConfiguration(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
                               ProfileLinks& links);
 
 } // namespace vornik

@@ -203,7 +203,9 @@ int statusVerb(const QStringList&) {
                   .arg(firmware.trimmed().isEmpty() ? QStringLiteral("unknown") : firmware));
     printLine(stdout, QStringLiteral("active:   slot %1").arg(active));
     vornik::ProfileList profiles{};
-    vornik::ReadProfileList(dataFolder, config, profiles);
+    if (!vornik::ReadProfileList(dataFolder, config, profiles))
+        printLine(stderr,
+                  QStringLiteral("vornikctl: the completed profile list could not be saved"));
     for (std::size_t slot = 0; slot < profiles.size(); ++slot)
         printLine(stdout, QStringLiteral("slot %1:   %2%3")
                               .arg(slot)

@@ -228,7 +228,7 @@ TEST_F(ProfileFilesTest, ProfileListFollowsModeEntriesAndCompletesMissingOnes) {
         setFieldText(list[slot].ProfileName, u"Profile " + utf8ToUtf16(std::to_string(slot)));
     }
     IniFile config(dataFolder_ / "config.ini");
-    ReadProfileList(dataFolder_, config, list);
+    EXPECT_TRUE(ReadProfileList(dataFolder_, config, list));
 
     EXPECT_EQ(list[2].ProfileID, 7);
     EXPECT_EQ(fieldText(list[2].ProfileName), u"Racing");

@@ -47,7 +47,7 @@ TEST(Settings, FirstStartCreatesConfigAndSixDefaultProfiles) {
 
     auto settings = std::make_unique<SETTING_INFO>();
     auto links = std::make_unique<ProfileLinks>();
-    LoadServiceConfiguration(DataFolder(), *settings, *links);
+    EXPECT_TRUE(LoadServiceConfiguration(DataFolder(), *settings, *links));
 
     const std::string config = readBytes(DataFolder() / "config.ini");
     EXPECT_TRUE(config.starts_with(utf16File(
@@ -190,22 +190,45 @@ TEST(Settings, PlugAndFirmwareGoToConfigAndToAnExistingRegistryKey) {
     const auto userReg = dataFolder / "user.reg";
     RegistryStore registry(userReg, {});
 
-    WritePlugState(dataFolder, registry, 1);
-    WriteFirmwareVersion(dataFolder, registry, u"1.0.5");
+    EXPECT_TRUE(WritePlugState(dataFolder, registry, 1));
+    EXPECT_TRUE(WriteFirmwareVersion(dataFolder, registry, u"1.0.5"));
     const IniFile first(dataFolder / "config.ini");
     EXPECT_EQ(first.readInt(u"Setting", u"Plug", 0), 1);
     EXPECT_EQ(first.readString(u"Setting", u"FWVersion", u""), u"1.0.5");
     EXPECT_FALSE(std::filesystem::exists(userReg)); // the key is never created here
 
     ASSERT_TRUE(registry.createKey("SOFTWARE\\VORNIK"));
-    WritePlugState(dataFolder, registry, 0);
-    WriteFirmwareVersion(dataFolder, registry, u"2.1");
+    EXPECT_TRUE(WritePlugState(dataFolder, registry, 0));
+    EXPECT_TRUE(WriteFirmwareVersion(dataFolder, registry, u"2.1"));
     EXPECT_EQ(registry.readDword(RegistryHive::CurrentUser, "Software\\Vornik", "DevicePlug"), 0u);
     EXPECT_EQ(registry.readString(RegistryHive::CurrentUser, "Software\\Vornik", "FWVersion"),
               "2.1");
     const IniFile second(dataFolder / "config.ini");
     EXPECT_EQ(second.readInt(u"Setting", u"Plug", 1), 0);
     EXPECT_EQ(second.readString(u"Setting", u"FWVersion", u""), u"2.1");
+}
+
+TEST(Settings, SavesThatFailAreReported) {
+    const auto dataFolder = EnsureDataFolder("VORNIK");
+    RegistryStore registry(dataFolder / "user.reg", {});
+    auto settings = std::make_unique<SETTING_INFO>();
+    auto links = std::make_unique<ProfileLinks>();
+
+    // A folder in place of config.ini: it can be neither read nor replaced.
+    std::filesystem::create_directory(dataFolder / "config.ini");
+    EXPECT_FALSE(WritePlugState(dataFolder, registry, 1));
+    EXPECT_FALSE(WriteFirmwareVersion(dataFolder, registry, u"1.0.5"));
+    EXPECT_FALSE(LoadServiceConfiguration(dataFolder, *settings, *links));
+    EXPECT_TRUE(std::filesystem::is_directory(dataFolder / "config.ini"));
+
+    // The completed profile list cannot name slot 4's file.
+    std::filesystem::remove(dataFolder / "config.ini");
+    std::filesystem::remove(profilePath(dataFolder, 4));
+    std::filesystem::create_directory(profilePath(dataFolder, 4));
+    EXPECT_FALSE(LoadServiceConfiguration(dataFolder, *settings, *links));
+    EXPECT_EQ(
+        IniFile(dataFolder / "config.ini").readString(u"MyXlistIconInfo4", u"ProfileName", u""),
+        u"Profile 4");
 }
 
 } // namespace
