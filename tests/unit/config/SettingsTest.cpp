@@ -131,17 +131,17 @@ TEST(Settings, LaterStartsKeepTheUsersProfilesAndReadTheActiveOne) {
     ASSERT_TRUE(WriteSettings(dataFolder, *settings));
     const std::string slot2 = readBytes(profilePath(dataFolder, 2));
 
-    // A missing active file is made again by reading it, holding only its
-    // name, and the profile loads cleared; other files are left as they are.
+    // A missing active file is what a first start leaves: it and every other
+    // missing file get their slot's defaults; the other files stay as they are.
     std::filesystem::remove(profilePath(dataFolder, 2));
     std::filesystem::remove(profilePath(dataFolder, 4));
     const std::string slot3 = readBytes(profilePath(dataFolder, 3));
     LoadServiceConfiguration(dataFolder, *settings, *links);
-    EXPECT_EQ(readBytes(profilePath(dataFolder, 2)),
-              utf16File(u"[GROUP]\r\nCurrentProfileName=Profile 2\r\n"));
-    EXPECT_FALSE(std::filesystem::exists(profilePath(dataFolder, 4)));
+    EXPECT_EQ(groupKeyCount(profilePath(dataFolder, 2)), 24u);
+    EXPECT_EQ(groupKeyCount(profilePath(dataFolder, 4)), 24u);
     EXPECT_EQ(readBytes(profilePath(dataFolder, 3)), slot3);
-    EXPECT_EQ(settings->active.lightInfo.effect, 0);
+    EXPECT_EQ(settings->active.lightInfo.effect, 6); // slot 2's defaults
+    EXPECT_EQ(settings->active.lightInfo.colour, 0xFF0000u);
     EXPECT_EQ(settings->active.lightInfo.brightness, 5);
 
     ASSERT_TRUE(WriteProfileFile(dataFolder, u"Profile 2", {}, *custom));
@@ -150,6 +150,27 @@ TEST(Settings, LaterStartsKeepTheUsersProfilesAndReadTheActiveOne) {
     EXPECT_EQ(settings->active.lightInfo.effect, 16);
     EXPECT_EQ(fieldText((*links)[2][1]), u"/opt/game/bin/game");
     EXPECT_EQ(readBytes(profilePath(dataFolder, 2)), slot2);
+}
+
+TEST(Settings, AFirstStartCutShortIsCompletedByTheNextStart) {
+    const auto dataFolder = EnsureDataFolder("VORNIK");
+    auto settings = std::make_unique<SETTING_INFO>();
+    auto links = std::make_unique<ProfileLinks>();
+    // What a first start killed just after making the Profiles folder leaves,
+    // with a file of the user's and one the pages have named since.
+    ASSERT_TRUE(LoadSettings(dataFolder, *settings, ConfigSide::Service));
+    std::filesystem::create_directory(dataFolder / "Profiles");
+    const std::string mine =
+        utf16File(u"[GROUP]\r\nCurrentProfileName=Profile 2\r\nLinkExe0=/usr/bin/mine\r\n");
+    writeBytes(profilePath(dataFolder, 2), mine);
+    writeBytes(profilePath(dataFolder, 3),
+               utf16File(u"[GROUP]\r\nCurrentProfileName=Profile 3\r\n"));
+
+    LoadServiceConfiguration(dataFolder, *settings, *links);
+    for (int slot : {0, 1, 3, 4, 5})
+        EXPECT_EQ(groupKeyCount(profilePath(dataFolder, slot)), 24u) << slot;
+    EXPECT_EQ(readBytes(profilePath(dataFolder, 2)), mine);
+    EXPECT_EQ(settings->active.lightInfo.effect, 5); // slot 0's defaults, as in its file
 }
 
 TEST(Settings, UnsafeActiveProfileNameWritesNothingOutsideTheDataFolder) {
