@@ -1,7 +1,8 @@
 #include "AtomicFile.h"
 
+#include "base/TemporaryFiles.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <system_error>
 
@@ -38,11 +39,12 @@ private:
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
+        if (written < 0 && errno == EINTR)
+            continue;
+        // A short write goes on; at the file-size limit or a full disk the next
+        // one fails (EFBIG, ENOSPC), and so does the whole replacement.
+        if (written <= 0)
             return false;
-        }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
@@ -63,15 +65,23 @@ std::filesystem::path resolveLinks(const std::filesystem::path& path) {
     return current;
 }
 
-std::filesystem::path temporaryName(const std::filesystem::path& target) {
-    static std::atomic<unsigned> counter{0};
-    std::string name(".");
-    name.append(target.filename().string());
-    name.append(".tmp-");
-    name.append(std::to_string(::getpid()));
-    name.append("-");
-    name.append(std::to_string(counter.fetch_add(1)));
-    return target.parent_path() / name;
+WholeFileStatus missingOrUnreadable(int error) {
+    return error == ENOENT || error == ENOTDIR ? WholeFileStatus::Missing
+                                               : WholeFileStatus::Unreadable;
+}
+
+// What is at path now, if anything.
+std::optional<struct stat> statusOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+// A new file or a regular one may be replaced; a folder, a FIFO, a device or
+// a socket in the file's place stays as it is.
+bool mayReplace(const std::optional<struct stat>& status) {
+    return !status || S_ISREG(status->st_mode);
 }
 
 } // namespace
@@ -80,13 +90,22 @@ WholeFileStatus readWholeFileInto(const std::filesystem::path& path, std::uintma
                                   const std::function<char*(std::size_t)>& storage,
                                   std::size_t& length) {
     length = 0;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        return errno == ENOENT || errno == ENOTDIR ? WholeFileStatus::Missing
-                                                   : WholeFileStatus::Unreadable;
     struct stat info {};
+    // Only regular files are opened: opening a FIFO for reading waits for a
+    // writer, for ever if none comes, and opening a device may act on it.
+    if (::stat(path.c_str(), &info) != 0)
+        return missingOrUnreadable(errno);
+    if (!S_ISREG(info.st_mode))
+        return WholeFileStatus::Unreadable;
+    // O_NONBLOCK in case a FIFO has taken the name since; fstat then tells.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0)
+        return missingOrUnreadable(errno);
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return WholeFileStatus::Unreadable;
+    // A regular file is then read the usual way.
+    if (const int flags = ::fcntl(fd.get(), F_GETFL); flags >= 0)
+        ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
         return WholeFileStatus::TooLarge;
     // The size is a hint only: the file may grow while it is read, so reading
@@ -137,10 +156,15 @@ WholeFile readWholeFile(const std::filesystem::path& path, std::uintmax_t maxByt
 
 bool replaceFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     const std::filesystem::path target = resolveLinks(path);
+    const std::optional<struct stat> existing = statusOf(target);
+    if (!mayReplace(existing))
+        return false;
+    // A crashed writer's temporary file would stay for ever otherwise.
+    removeStaleTemporaryFiles(target.parent_path());
     std::filesystem::path temporary;
     int rawFd = -1;
     for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
-        temporary = temporaryName(target);
+        temporary = target.parent_path() / temporaryFileName();
         // 0666 lets the umask decide the mode of a new file, as for any other program.
         rawFd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (rawFd < 0 && errno != EEXIST)
@@ -150,17 +174,12 @@ bool replaceFileAtomically(const std::filesystem::path& path, std::string_view b
         return false;
     FileDescriptor fd(rawFd);
 
-    bool ok = true;
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode))
-            ok = false; // never replace a folder or a device with a file
-        else
-            ok = ::fchmod(fd.get(), existing.st_mode & 07777) == 0;
-    }
+    bool ok = !existing || ::fchmod(fd.get(), existing->st_mode & 07777) == 0;
     ok = ok && writeAll(fd.get(), bytes);
     ok = ok && ::fsync(fd.get()) == 0;
     ok = fd.close() && ok;
+    // Looked at again: something else may have taken the name meanwhile.
+    ok = ok && mayReplace(statusOf(target));
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());

@@ -24,7 +24,8 @@ struct WholeFile {
     std::string bytes;
 };
 
-// Reads a regular file completely; anything else (a folder, a device) is Unreadable.
+// Reads a regular file completely; anything else (a folder, a FIFO, a device)
+// is Unreadable, found so without waiting on it.
 [[nodiscard]] WholeFile readWholeFile(const std::filesystem::path& path,
                                       std::uintmax_t maxBytes = kMaxWholeFileBytes);
 
@@ -39,7 +40,9 @@ struct WholeFile {
 // Replaces (or creates) the file at path with bytes. The temporary file is
 // removed when anything fails, and the old file is then left as it was. An
 // existing file keeps its permission bits; a symbolic link is followed, so the
-// file it points to is replaced and the link stays. Returns false on failure.
+// file it points to is replaced and the link stays. A folder, a FIFO, a device
+// or a socket at the path is never replaced. Temporary files left in the
+// folder by writers that have ended are removed first. Returns false on failure.
 bool replaceFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace vornik

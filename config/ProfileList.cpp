@@ -5,6 +5,8 @@
 #include "config/IniKeys.h"
 #include "config/ProfilePath.h"
 
+#include <system_error>
+
 namespace vornik {
 
 namespace {
@@ -13,8 +15,9 @@ constexpr std::int32_t kMissing = -1;
 
 } // namespace
 
-void ReadProfileList(const std::filesystem::path& dataFolder, IniFile& config,
+bool ReadProfileList(const std::filesystem::path& dataFolder, IniFile& config,
                      ProfileList& profiles) {
+    bool saved = true;
     if (config.readInt(kListNumberSection, kTotalListNumberKey, kMissing) <
         static_cast<std::int32_t>(kProfileSlotCount))
         config.writeInt(kListNumberSection, kTotalListNumberKey,
@@ -43,14 +46,18 @@ void ReadProfileList(const std::filesystem::path& dataFolder, IniFile& config,
         config.writeString(section, kProfileNameKey, fieldText(entry.ProfileName));
         config.writeString(section, kProfileIconNameKey, fieldText(entry.ProfileIconName));
         config.writeInt(section, kProfileColorKey, static_cast<std::int32_t>(entry.ProfileColor));
-        if (const auto path = profileFilePath(dataFolder, fieldText(entry.ProfileName))) {
+        const auto path = profileFilePath(dataFolder, fieldText(entry.ProfileName));
+        // Before the first start has made the Profiles folder there is nothing
+        // to name: the start writes the slot's whole default profile next.
+        std::error_code error;
+        if (path && std::filesystem::is_directory(path->parent_path(), error)) {
             IniFile profile(*path);
             profile.writeString(kGroupSection, kCurrentProfileNameKey,
                                 fieldText(entry.ProfileName));
-            profile.save();
+            saved = profile.save() && saved;
         }
     }
-    config.save();
+    return config.save() && saved;
 }
 
 } // namespace vornik

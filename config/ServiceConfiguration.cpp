@@ -12,17 +12,10 @@
 #include "config/Settings.h"
 
 #include <memory>
-#include <system_error>
 
 namespace vornik {
 
 namespace {
-
-bool profileFileExists(const std::filesystem::path& dataFolder, const tagPROFILE_ICONINFO& entry) {
-    const auto path = profileFilePath(dataFolder, fieldText(entry.ProfileName));
-    std::error_code error;
-    return path && std::filesystem::exists(*path, error);
-}
 
 // A file that holds more than its name: what the user (or an earlier start) stored.
 bool profileFileHasData(const std::filesystem::path& dataFolder, const tagPROFILE_ICONINFO& entry) {
@@ -56,10 +49,11 @@ void readAllLinks(const std::filesystem::path& dataFolder, const SETTING_INFO& s
 
 } // namespace
 
-void LoadServiceSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
+bool LoadServiceSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
                          ProfileLinks& links) {
-    LoadSettings(dataFolder, settings, ConfigSide::Service);
+    const bool saved = LoadSettings(dataFolder, settings, ConfigSide::Service);
     readAllLinks(dataFolder, settings, links);
+    return saved;
 }
 
 void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
@@ -70,7 +64,11 @@ void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
     createFolderLevels(folder.parent_path(), folder.filename() / utf16ToUtf8(kProfilesFolderName));
     // 160 KB: kept off the stack.
     const auto data = std::make_unique<PROFILE_DATA>();
-    for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot) {
+    // The active slot last: while its file holds no profile the next start
+    // comes back here, so a start cut short is completed by the next one.
+    const std::size_t active = settings.ProfileIndex % kProfileSlotCount;
+    for (std::size_t n = 1; n <= kProfileSlotCount; ++n) {
+        const std::size_t slot = (active + n) % kProfileSlotCount;
         const tagPROFILE_ICONINFO& entry = settings.profiles[slot];
         // A file with profile data holds the user's work and is kept; only
         // missing files and files holding nothing but their name get defaults.
@@ -82,14 +80,17 @@ void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
     }
 }
 
-void LoadServiceConfiguration(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
+bool LoadServiceConfiguration(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
                               ProfileLinks& links) {
-    LoadServiceSettings(dataFolder, settings, links);
-    if (profileFileExists(dataFolder, settings.profiles[settings.ProfileIndex]))
-        return;
+    const bool saved = LoadServiceSettings(dataFolder, settings, links);
+    // Reading the active profile has just named its file when it was missing:
+    // a file that holds only its name is still one without the defaults.
+    if (profileFileHasData(dataFolder, settings.profiles[settings.ProfileIndex]))
+        return saved;
     WriteDefaultProfileFiles(dataFolder, settings);
     ReadActiveProfile(dataFolder, settings, ConfigSide::Service);
     readAllLinks(dataFolder, settings, links);
+    return saved;
 }
 
 } // namespace vornik

@@ -15,20 +15,23 @@ using ProfileLinks = std::array<LinkExeList, kProfileSlotCount>;
 // The service's LoadSettings: the settings as LoadSettings builds them for the
 // service, then the links of all six profiles. The service runs it at start-up
 // (through LoadServiceConfiguration) and whenever it rereads its settings.
-void LoadServiceSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
+// False as for LoadSettings.
+bool LoadServiceSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
                          ProfileLinks& links);
 
 // Writes the factory profile of every slot whose profile file is missing or
-// holds nothing but its name (creating the Profiles folder). A file with any
-// profile data is the user's and is never replaced.
+// holds nothing but its name (creating the Profiles folder), the active slot's
+// last. A file with any profile data is the user's and is never replaced.
 void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
                               const SETTING_INFO& settings);
 
 // The service's start-up after `DataFolder` exists (EnsureDataFolder("VORNIK")):
-// LoadServiceSettings, then, when the active slot's profile file is missing
-// (as on a first start), the default profile files, after which the active
-// profile and the links are read again so that memory matches the files.
-void LoadServiceConfiguration(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
+// LoadServiceSettings, then, when the active slot's profile file is missing or
+// holds nothing but its name (as on a first start, or after one cut short),
+// the default profile files, after which the active profile and the links are
+// read again so that memory matches the files.
+// False as for LoadSettings.
+bool LoadServiceConfiguration(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
                               ProfileLinks& links);
 
 } // namespace vornik

@@ -65,7 +65,7 @@ bool WriteSettings(const std::filesystem::path& dataFolder, const SETTING_INFO& 
     return WriteSettings(config, settings) && config.save();
 }
 
-void LoadSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
+bool LoadSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
                   ConfigSide side) {
     // The reset of `active` is left to ReadActiveProfile below, which clears it
     // completely before the profile is read; zeroing its 160 KB twice would
@@ -79,33 +79,37 @@ void LoadSettings(const std::filesystem::path& dataFolder, SETTING_INFO& setting
     }
 
     IniFile config(configFilePath(dataFolder));
+    bool saved = true;
     if (!config.exists()) {
         // A new config.ini holds the reset values, not the missing-key defaults.
-        WriteSettings(config, settings);
-        config.save();
+        const bool written = WriteSettings(config, settings);
+        saved = config.save() && written;
     }
     for (const SettingKey& key : kSettingKeys)
         setField(settings, key, config.readInt(kSettingSection, key.key, key.missingValue));
-    ReadProfileList(dataFolder, config, settings.profiles);
+    saved = ReadProfileList(dataFolder, config, settings.profiles) && saved;
     ValidateSettings(settings);
     ReadActiveProfile(dataFolder, settings, side);
+    return saved;
 }
 
-void WritePlugState(const std::filesystem::path& dataFolder, RegistryStore& registry,
+bool WritePlugState(const std::filesystem::path& dataFolder, RegistryStore& registry,
                     std::uint8_t plugged) {
     IniFile config(configFilePath(dataFolder));
-    config.writeInt(kSettingSection, kPlugKey, plugged);
-    config.save();
+    const bool written = config.writeInt(kSettingSection, kPlugKey, plugged);
+    const bool saved = config.save() && written;
     // Fails without a trace when the key is missing: the suite never creates it.
     registry.writeDword(kUserRegistryKey, kRegistryPlugValue, plugged);
+    return saved;
 }
 
-void WriteFirmwareVersion(const std::filesystem::path& dataFolder, RegistryStore& registry,
+bool WriteFirmwareVersion(const std::filesystem::path& dataFolder, RegistryStore& registry,
                           std::u16string_view version) {
     IniFile config(configFilePath(dataFolder));
-    config.writeString(kSettingSection, kFirmwareVersionKey, version);
-    config.save();
+    const bool written = config.writeString(kSettingSection, kFirmwareVersionKey, version);
+    const bool saved = config.save() && written;
     registry.writeString(kUserRegistryKey, kRegistryFirmwareValue, utf16ToUtf8(version));
+    return saved;
 }
 
 } // namespace vornik

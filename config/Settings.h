@@ -17,8 +17,9 @@ class RegistryStore;
 
 // Builds the settings from config.ini and the profile files: reset, create
 // config.ini when missing, read [Setting] and the profile list, validate, and
-// read the active slot's profile file into `active`.
-void LoadSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings, ConfigSide side);
+// read the active slot's profile file into `active`. False when the new
+// config.ini or the completed profile list could not be saved.
+bool LoadSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings, ConfigSide side);
 
 // Writes the [Setting] keys Profile to SyncMode (not Plug, not FWVersion).
 bool WriteSettings(const std::filesystem::path& dataFolder, const SETTING_INFO& settings);
@@ -31,11 +32,13 @@ void ValidateSettings(SETTING_INFO& settings);
 // The key HKEY_CURRENT_USER\SOFTWARE\VORNIK; the suite never creates it.
 inline constexpr std::string_view kUserRegistryKey = "SOFTWARE\\VORNIK";
 
-// [Setting] Plug, then the registry's DevicePlug (skipped when the key is missing).
-void WritePlugState(const std::filesystem::path& dataFolder, RegistryStore& registry,
-                    std::uint8_t plugged);
-// [Setting] FWVersion, then the registry's FWVersion (skipped when the key is missing).
-void WriteFirmwareVersion(const std::filesystem::path& dataFolder, RegistryStore& registry,
-                          std::u16string_view version);
+// [Setting] Plug, then the registry's DevicePlug (skipped when the key is
+// missing). False when config.ini could not be saved.
+[[nodiscard]] bool WritePlugState(const std::filesystem::path& dataFolder, RegistryStore& registry,
+                                  std::uint8_t plugged);
+// [Setting] FWVersion, then the registry's FWVersion (skipped when the key is
+// missing). False when config.ini could not be saved.
+[[nodiscard]] bool WriteFirmwareVersion(const std::filesystem::path& dataFolder,
+                                        RegistryStore& registry, std::u16string_view version);
 
 } // namespace vornik

@@ -79,7 +79,10 @@ DeviceCommands::FirmwareVersion DeviceCommands::GetFirmwareVersion() {
 }
 
 bool DeviceCommands::SetReportRate(std::int64_t rate) {
-    return sendCommand({kQueryReport, 0x01, byteOf(std::int64_t{1} << (rate & 7))}, pacingDelay_);
+    // The keyboard takes the rate as one set bit; a rate past the byte's
+    // eight bits sets none.
+    const std::uint8_t bit = rate >= 0 && rate < 8 ? static_cast<std::uint8_t>(1u << rate) : 0;
+    return sendCommand({kQueryReport, 0x01, bit}, pacingDelay_);
 }
 
 bool DeviceCommands::SetKeyMode(std::int64_t mode) {

@@ -145,13 +145,8 @@ std::u16string_view MarkupDoc::elementName(std::uint32_t index) const {
 }
 
 bool MarkupDoc::nameIs(std::uint32_t index, std::u16string_view name) const {
-    if (name.empty())
-        return true;
-    const std::size_t start = index_[index].startOffset + 1;
-    const std::size_t end = start + name.size();
-    if (end > text_.size() || std::u16string_view(text_).substr(start, name.size()) != name)
-        return false;
-    return end == text_.size() || markupNameLength(text_, end) == 0;
+    // The whole element name, so that "K a" never matches the tag <K a="1">.
+    return name.empty() || elementName(index) == name;
 }
 
 std::uint32_t MarkupDoc::findSibling(std::uint32_t from, std::u16string_view name) const {

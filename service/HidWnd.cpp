@@ -41,7 +41,9 @@ void CHidWnd::OnCreate() {
     driver_.setNotifyWindow(this);
     if (driver_.OpenDeviceLink())
         StartTrayProgram();
-    LoadServiceConfiguration(context_.dataFolder, settings_, links_);
+    if (!LoadServiceConfiguration(context_.dataFolder, settings_, links_))
+        qCWarning(lcService) << "the settings in" << context_.dataFolder.c_str()
+                             << "could not be saved";
 }
 
 std::int64_t CHidWnd::windowMessage(std::uint32_t message, std::int64_t wParam,
@@ -69,7 +71,9 @@ void CHidWnd::timerTick(unsigned id) {
 }
 
 std::int64_t CHidWnd::OnLoadSettings(std::int64_t, std::int64_t) {
-    LoadServiceSettings(context_.dataFolder, settings_, links_);
+    if (!LoadServiceSettings(context_.dataFolder, settings_, links_))
+        qCWarning(lcService) << "the settings in" << context_.dataFolder.c_str()
+                             << "could not be saved";
     return 0;
 }
 

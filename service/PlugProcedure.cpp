@@ -3,6 +3,7 @@
 #include "base/WindowMessages.h"
 #include "config/Settings.h"
 #include "platform/BusClient.h"
+#include "platform/Trace.h"
 #include "platform/WindowDirectory.h"
 #include "service/HidWnd.h"
 
@@ -32,8 +33,10 @@ std::int64_t CHidWnd::OnDevicePlug(std::int64_t, std::int64_t plugged) {
     windows::postToTray(msg::kDevicePlug, plugged ? 1 : 0, 0);
     if (version.empty())
         version = u" ";
-    WriteFirmwareVersion(context_.dataFolder, context_.registry, version);
-    WritePlugState(context_.dataFolder, context_.registry, plugged ? 1 : 0);
+    if (!WriteFirmwareVersion(context_.dataFolder, context_.registry, version))
+        qCWarning(lcService) << "the firmware version could not be saved in config.ini";
+    if (!WritePlugState(context_.dataFolder, context_.registry, plugged ? 1 : 0))
+        qCWarning(lcService) << "the plug state could not be saved in config.ini";
     settings_.plug = plugged ? 1 : 0;
     return 0;
 }

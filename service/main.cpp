@@ -1,3 +1,4 @@
+#include "base/FileSizeSignal.h"
 #include "platform/Display.h"
 #include "platform/TerminationSignals.h"
 #include "service/HidApp.h"
@@ -18,6 +19,8 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // Before the window exists: whoever finds it may already ask us to stop.
     vornik::quitOnTerminationSignals();
+    // Before the first write to the store: a full file-size limit fails a save, nothing more.
+    vornik::ignoreFileSizeSignal();
     vornik::CHidApp service;
     if (!service.InitInstance())
         return 0; // a second start is a no-op

@@ -1,6 +1,7 @@
 // vornikctl: the suite's command line. Talks to the service and to any
 // window of the suite over the session bus.
 
+#include "base/FileSizeSignal.h"
 #include "base/Utf16.h"
 #include "base/WindowMessages.h"
 #include "config/DataFolder.h"
@@ -203,7 +204,9 @@ int statusVerb(const QStringList&) {
                   .arg(firmware.trimmed().isEmpty() ? QStringLiteral("unknown") : firmware));
     printLine(stdout, QStringLiteral("active:   slot %1").arg(active));
     vornik::ProfileList profiles{};
-    vornik::ReadProfileList(dataFolder, config, profiles);
+    if (!vornik::ReadProfileList(dataFolder, config, profiles))
+        printLine(stderr,
+                  QStringLiteral("vornikctl: the completed profile list could not be saved"));
     for (std::size_t slot = 0; slot < profiles.size(); ++slot)
         printLine(stdout, QStringLiteral("slot %1:   %2%3")
                               .arg(slot)
@@ -260,6 +263,9 @@ bool isHelp(const QString& arg) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // "status" completes the profile list in the store; a file-size limit must
+    // fail that save, not end the program.
+    vornik::ignoreFileSizeSignal();
     QCoreApplication application(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {

@@ -170,6 +170,21 @@ TEST_F(ProfileFilesTest, NamesThatLeaveTheFolderTouchNoFile) {
     EXPECT_EQ(listing(), before);
 }
 
+TEST_F(ProfileFilesTest, NamesAsLongAsAFileNameMayBeAreSaved) {
+    const std::u16string names[] = {
+        std::u16string(240, u'a'),
+        std::u16string(251, u'b'),     // "<name>.ini" is 255 bytes, the longest file name
+        std::u16string(80, u'\u4E2D'), // three UTF-8 bytes each
+    };
+    for (const auto& name : names) {
+        const auto written = randomProfile(8);
+        ASSERT_TRUE(WriteProfileFile(dataFolder_, name, {}, *written)) << name.size();
+        auto read = randomProfile(9);
+        ReadProfileFile(dataFolder_, name, {}, *read);
+        EXPECT_EQ(std::memcmp(read.get(), written.get(), sizeof(PROFILE_DATA)), 0) << name.size();
+    }
+}
+
 TEST_F(ProfileFilesTest, LightingAndLinksTouchOnlyTheirKeys) {
     auto data = randomProfile(7);
     ASSERT_TRUE(WriteProfileFile(dataFolder_, u"Game", {}, *data));
@@ -213,7 +228,7 @@ TEST_F(ProfileFilesTest, ProfileListFollowsModeEntriesAndCompletesMissingOnes) {
         setFieldText(list[slot].ProfileName, u"Profile " + utf8ToUtf16(std::to_string(slot)));
     }
     IniFile config(dataFolder_ / "config.ini");
-    ReadProfileList(dataFolder_, config, list);
+    EXPECT_TRUE(ReadProfileList(dataFolder_, config, list));
 
     EXPECT_EQ(list[2].ProfileID, 7);
     EXPECT_EQ(fieldText(list[2].ProfileName), u"Racing");

@@ -47,7 +47,7 @@ TEST(Settings, FirstStartCreatesConfigAndSixDefaultProfiles) {
 
     auto settings = std::make_unique<SETTING_INFO>();
     auto links = std::make_unique<ProfileLinks>();
-    LoadServiceConfiguration(DataFolder(), *settings, *links);
+    EXPECT_TRUE(LoadServiceConfiguration(DataFolder(), *settings, *links));
 
     const std::string config = readBytes(DataFolder() / "config.ini");
     EXPECT_TRUE(config.starts_with(utf16File(
@@ -131,17 +131,17 @@ TEST(Settings, LaterStartsKeepTheUsersProfilesAndReadTheActiveOne) {
     ASSERT_TRUE(WriteSettings(dataFolder, *settings));
     const std::string slot2 = readBytes(profilePath(dataFolder, 2));
 
-    // A missing active file is made again by reading it, holding only its
-    // name, and the profile loads cleared; other files are left as they are.
+    // A missing active file is what a first start leaves: it and every other
+    // missing file get their slot's defaults; the other files stay as they are.
     std::filesystem::remove(profilePath(dataFolder, 2));
     std::filesystem::remove(profilePath(dataFolder, 4));
     const std::string slot3 = readBytes(profilePath(dataFolder, 3));
     LoadServiceConfiguration(dataFolder, *settings, *links);
-    EXPECT_EQ(readBytes(profilePath(dataFolder, 2)),
-              utf16File(u"[GROUP]\r\nCurrentProfileName=Profile 2\r\n"));
-    EXPECT_FALSE(std::filesystem::exists(profilePath(dataFolder, 4)));
+    EXPECT_EQ(groupKeyCount(profilePath(dataFolder, 2)), 24u);
+    EXPECT_EQ(groupKeyCount(profilePath(dataFolder, 4)), 24u);
     EXPECT_EQ(readBytes(profilePath(dataFolder, 3)), slot3);
-    EXPECT_EQ(settings->active.lightInfo.effect, 0);
+    EXPECT_EQ(settings->active.lightInfo.effect, 6); // slot 2's defaults
+    EXPECT_EQ(settings->active.lightInfo.colour, 0xFF0000u);
     EXPECT_EQ(settings->active.lightInfo.brightness, 5);
 
     ASSERT_TRUE(WriteProfileFile(dataFolder, u"Profile 2", {}, *custom));
@@ -150,6 +150,27 @@ TEST(Settings, LaterStartsKeepTheUsersProfilesAndReadTheActiveOne) {
     EXPECT_EQ(settings->active.lightInfo.effect, 16);
     EXPECT_EQ(fieldText((*links)[2][1]), u"/opt/game/bin/game");
     EXPECT_EQ(readBytes(profilePath(dataFolder, 2)), slot2);
+}
+
+TEST(Settings, AFirstStartCutShortIsCompletedByTheNextStart) {
+    const auto dataFolder = EnsureDataFolder("VORNIK");
+    auto settings = std::make_unique<SETTING_INFO>();
+    auto links = std::make_unique<ProfileLinks>();
+    // What a first start killed just after making the Profiles folder leaves,
+    // with a file of the user's and one the pages have named since.
+    ASSERT_TRUE(LoadSettings(dataFolder, *settings, ConfigSide::Service));
+    std::filesystem::create_directory(dataFolder / "Profiles");
+    const std::string mine =
+        utf16File(u"[GROUP]\r\nCurrentProfileName=Profile 2\r\nLinkExe0=/usr/bin/mine\r\n");
+    writeBytes(profilePath(dataFolder, 2), mine);
+    writeBytes(profilePath(dataFolder, 3),
+               utf16File(u"[GROUP]\r\nCurrentProfileName=Profile 3\r\n"));
+
+    LoadServiceConfiguration(dataFolder, *settings, *links);
+    for (int slot : {0, 1, 3, 4, 5})
+        EXPECT_EQ(groupKeyCount(profilePath(dataFolder, slot)), 24u) << slot;
+    EXPECT_EQ(readBytes(profilePath(dataFolder, 2)), mine);
+    EXPECT_EQ(settings->active.lightInfo.effect, 5); // slot 0's defaults, as in its file
 }
 
 TEST(Settings, UnsafeActiveProfileNameWritesNothingOutsideTheDataFolder) {
@@ -190,22 +211,45 @@ TEST(Settings, PlugAndFirmwareGoToConfigAndToAnExistingRegistryKey) {
     const auto userReg = dataFolder / "user.reg";
     RegistryStore registry(userReg, {});
 
-    WritePlugState(dataFolder, registry, 1);
-    WriteFirmwareVersion(dataFolder, registry, u"1.0.5");
+    EXPECT_TRUE(WritePlugState(dataFolder, registry, 1));
+    EXPECT_TRUE(WriteFirmwareVersion(dataFolder, registry, u"1.0.5"));
     const IniFile first(dataFolder / "config.ini");
     EXPECT_EQ(first.readInt(u"Setting", u"Plug", 0), 1);
     EXPECT_EQ(first.readString(u"Setting", u"FWVersion", u""), u"1.0.5");
     EXPECT_FALSE(std::filesystem::exists(userReg)); // the key is never created here
 
     ASSERT_TRUE(registry.createKey("SOFTWARE\\VORNIK"));
-    WritePlugState(dataFolder, registry, 0);
-    WriteFirmwareVersion(dataFolder, registry, u"2.1");
+    EXPECT_TRUE(WritePlugState(dataFolder, registry, 0));
+    EXPECT_TRUE(WriteFirmwareVersion(dataFolder, registry, u"2.1"));
     EXPECT_EQ(registry.readDword(RegistryHive::CurrentUser, "Software\\Vornik", "DevicePlug"), 0u);
     EXPECT_EQ(registry.readString(RegistryHive::CurrentUser, "Software\\Vornik", "FWVersion"),
               "2.1");
     const IniFile second(dataFolder / "config.ini");
     EXPECT_EQ(second.readInt(u"Setting", u"Plug", 1), 0);
     EXPECT_EQ(second.readString(u"Setting", u"FWVersion", u""), u"2.1");
+}
+
+TEST(Settings, SavesThatFailAreReported) {
+    const auto dataFolder = EnsureDataFolder("VORNIK");
+    RegistryStore registry(dataFolder / "user.reg", {});
+    auto settings = std::make_unique<SETTING_INFO>();
+    auto links = std::make_unique<ProfileLinks>();
+
+    // A folder in place of config.ini: it can be neither read nor replaced.
+    std::filesystem::create_directory(dataFolder / "config.ini");
+    EXPECT_FALSE(WritePlugState(dataFolder, registry, 1));
+    EXPECT_FALSE(WriteFirmwareVersion(dataFolder, registry, u"1.0.5"));
+    EXPECT_FALSE(LoadServiceConfiguration(dataFolder, *settings, *links));
+    EXPECT_TRUE(std::filesystem::is_directory(dataFolder / "config.ini"));
+
+    // The completed profile list cannot name slot 4's file.
+    std::filesystem::remove(dataFolder / "config.ini");
+    std::filesystem::remove(profilePath(dataFolder, 4));
+    std::filesystem::create_directory(profilePath(dataFolder, 4));
+    EXPECT_FALSE(LoadServiceConfiguration(dataFolder, *settings, *links));
+    EXPECT_EQ(
+        IniFile(dataFolder / "config.ini").readString(u"MyXlistIconInfo4", u"ProfileName", u""),
+        u"Profile 4");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -96,6 +97,22 @@ TEST_F(DeviceCommandsTest, OneReportCommandsAndTheirWaits) {
         EXPECT_EQ(writes[0].handle, handles[1]) << c.what; // the command interface
         EXPECT_EQ(writes[0].bytes, c.bytes) << c.what;
         EXPECT_EQ(clock.sleeps(), c.waits) << c.what;
+    }
+}
+
+TEST_F(DeviceCommandsTest, ReportRateByteIsOneShiftedByTheRateAndZeroPastIt) {
+    const struct {
+        std::int64_t rate;
+        std::uint8_t byte;
+    } cases[] = {
+        {7, 0x80}, {8, 0}, {9, 0}, {63, 0}, {64, 0}, {-1, 0}, {INT64_MIN, 0},
+    };
+    for (const auto& c : cases) {
+        hid->clearWrites();
+        EXPECT_TRUE(commands->SetReportRate(c.rate)) << c.rate;
+        const auto writes = sent();
+        ASSERT_EQ(writes.size(), 1u) << c.rate;
+        EXPECT_EQ(writes[0].bytes, report({7, 1, c.byte})) << c.rate;
     }
 }
 

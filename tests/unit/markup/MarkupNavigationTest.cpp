@@ -99,6 +99,21 @@ INSTANTIATE_TEST_SUITE_P(
                     LookupCase{"TruncatedFileFlattensItsOpenElements", "<R><S><K>v</K>", u""}),
     [](const testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
 
+TEST(MarkupNavigation, RequestedNamesMatchOnlyWholeElementNames) {
+    const struct {
+        const char16_t* section;
+        const char16_t* key;
+        const char16_t* expected;
+    } cases[] = {
+        {u"S", u"K", u"v"},  {u"S", u"K a", u""}, {u"S", u"K ", u""},   {u"S\ty", u"K", u""},
+        {u"S\t", u"K", u""}, {u"S", u"K/", u""},  {u"S", u"K a=", u""},
+    };
+    MarkupDoc doc = parsed("<R><S\ty='1'><K a='1'>v</K ></S></R>");
+    for (const auto& c : cases)
+        EXPECT_EQ(LookupText(doc, c.section, c.key), c.expected)
+            << utf16ToUtf8(c.section) << " / " << utf16ToUtf8(c.key);
+}
+
 struct TextCase {
     const char* name;
     const char* content; // inside <K>...</K>
