@@ -1,5 +1,7 @@
 #include "HidAccess.h"
 
+#include "platform/CrossThread.h"
+
 #include <algorithm>
 
 namespace vornik {
@@ -28,6 +30,8 @@ DeviceNotifyEvent::DeviceNotifyEvent(std::uint32_t message, std::int64_t wParam,
     : QEvent(eventType())
     , message(message)
     , wParam(wParam)
-    , state(state) {}
+    , state(state) {
+    handOver(this); // made on a transport's thread, read on the driver's
+}
 
 } // namespace vornik

@@ -160,7 +160,6 @@ void HidrawHidAccess::openNode(const std::string& path) {
     }
     auto node = std::make_unique<Node>();
     node->path = path;
-    node->generation = nextGeneration_++;
     node->device = device;
     node->inputFd = inputFd;
     for (const auto& c : wanted) {
@@ -223,17 +222,9 @@ void HidrawHidAccess::readerLoop(Node* node) {
         }
         if (got < 0) {
             // The node is gone (removed, or the kernel dropped it over a
-            // suspend); let the window thread close it as a removal.
-            const std::string path = node->path;
-            const std::uint64_t generation = node->generation;
-            QMetaObject::invokeMethod(
-                this,
-                [this, path, generation] {
-                    const auto it = nodes_.find(path);
-                    if (it != nodes_.end() && it->second->generation == generation)
-                        closeNode(path, true);
-                },
-                Qt::QueuedConnection);
+            // suspend); let the owner's thread close it as a removal.
+            node->lost = true;
+            QMetaObject::invokeMethod(this, "closeLostNodes", Qt::QueuedConnection);
             return;
         }
         if (got == 0)
@@ -255,6 +246,15 @@ void HidrawHidAccess::readerLoop(Node* node) {
         if (callback && !node->handles.empty())
             callback(node->handles.front(), buffer.data(), length);
     }
+}
+
+void HidrawHidAccess::closeLostNodes() {
+    std::vector<std::string> lost;
+    for (const auto& [path, node] : nodes_)
+        if (node->lost)
+            lost.push_back(path);
+    for (const auto& path : lost)
+        closeNode(path, true);
 }
 
 void HidrawHidAccess::onUdevEvent() {

@@ -58,12 +58,12 @@ public:
 private:
     struct Node {
         std::string path;
-        std::uint64_t generation = 0;
         hid_device_* device = nullptr; // the owner's: commands and replies
         int inputFd = -1;              // the reader's: input reports
         std::vector<std::uint16_t> handles;
         std::thread reader;
         std::atomic<bool> stopping{false};
+        std::atomic<bool> lost{false}; // set by the reader when the node went away
         // Interrupt transfers: replies that a read() waits for.
         std::mutex replyMutex;
         std::condition_variable replyArrived;
@@ -81,6 +81,8 @@ private:
     void closeNode(const std::string& path, bool notifyClosures);
     void closeAllNodes(bool notifyClosures);
     void readerLoop(Node* node);
+    // Queued by a reader whose node went away.
+    Q_INVOKABLE void closeLostNodes();
     void onUdevEvent();
     void notify(std::uint32_t event, std::uint16_t handle, const Collection& collection);
     Node* nodeOf(std::uint16_t handle) const;
@@ -95,7 +97,6 @@ private:
     std::map<std::string, std::unique_ptr<Node>> nodes_;
     std::map<std::uint16_t, Collection> collections_;
     std::uint16_t nextHandle_ = 1;
-    std::uint64_t nextGeneration_ = 1;
     udev* udev_ = nullptr;
     udev_monitor* monitor_ = nullptr;
     std::unique_ptr<QSocketNotifier> monitorNotifier_;

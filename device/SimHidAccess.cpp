@@ -112,10 +112,10 @@ void SimHidAccess::disconnect(bool notifyClosures) {
             notify(kDeviceClosed, handle, c);
 }
 
-void SimHidAccess::onConnectionLost(int fd) {
+void SimHidAccess::onConnectionLost() {
     {
         std::lock_guard lock(mutex_);
-        if (fd_ != fd)
+        if (fd_ < 0 || fd_ != lostFd_)
             return; // already handled (stop or reconnect)
     }
     qCDebug(lcDevice) << "the keyboard simulator went away";
@@ -179,8 +179,11 @@ void SimHidAccess::readerLoop(int fd) {
             break; // unknown frames are skipped
         }
     }
-    QMetaObject::invokeMethod(
-        this, [this, fd] { onConnectionLost(fd); }, Qt::QueuedConnection);
+    {
+        std::lock_guard lock(mutex_);
+        lostFd_ = fd;
+    }
+    QMetaObject::invokeMethod(this, "onConnectionLost", Qt::QueuedConnection);
 }
 
 std::optional<std::vector<std::uint8_t>>

@@ -52,7 +52,8 @@ private:
     void tryConnect();
     void disconnect(bool notifyClosures);
     void readerLoop(int fd);
-    void onConnectionLost(int fd);
+    // Queued by the reader when its connection ends (lostFd_ says which).
+    Q_INVOKABLE void onConnectionLost();
     std::optional<std::vector<std::uint8_t>>
     request(std::uint8_t type, std::span<const std::uint8_t> payload, std::uint8_t replyType);
     void notify(std::uint32_t event, std::uint16_t handle, const Collection& c);
@@ -73,6 +74,7 @@ private:
     HidInputCallback callback_;
     std::map<std::uint16_t, Collection> collections_;
     std::uint8_t awaitedReply_ = 0;
+    int lostFd_ = -1;
     std::optional<std::vector<std::uint8_t>> reply_;
     std::mutex requestMutex_; // one request on the wire at a time
 };

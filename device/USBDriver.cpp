@@ -4,6 +4,7 @@
 #include "device/InputDispatch.h"
 #include "platform/BusClient.h"
 #include "platform/BusWindow.h"
+#include "platform/CrossThread.h"
 #include "platform/Trace.h"
 #include "platform/WindowDirectory.h"
 
@@ -28,7 +29,9 @@ public:
     InputReportEvent(std::uint32_t handle, std::span<const std::uint8_t> report)
         : QEvent(eventType())
         , handle(handle)
-        , report(report.begin(), report.end()) {}
+        , report(report.begin(), report.end()) {
+        handOver(this); // made on a reader thread, read on the driver's
+    }
 
     std::uint32_t handle;
     std::vector<std::uint8_t> report;
@@ -92,6 +95,7 @@ std::uint16_t CUSBDriver::InterfaceHandle(std::uint16_t usage) const {
 }
 
 bool CUSBDriver::event(QEvent* event) {
+    takeOver(event);
     if (event->type() == DeviceNotifyEvent::eventType()) {
         const auto* notification = static_cast<DeviceNotifyEvent*>(event);
         if (notification->message == kNotifyMessage && notification->wParam == 1)

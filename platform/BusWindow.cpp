@@ -1,11 +1,14 @@
 #include "BusWindow.h"
 
+#include "platform/CrossThread.h"
 #include "platform/RegisteredMessages.h"
 #include "platform/Trace.h"
 #include "platform/WindowAdaptor.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QEvent>
 #include <QHash>
 #include <QMetaObject>
 #include <QMutex>
@@ -17,6 +20,22 @@
 namespace vornik {
 
 namespace {
+
+// A call queued for a window's thread. Made whole before it is posted, so the
+// hand-over covers everything the receiving thread reads.
+class WindowCallEvent : public QEvent {
+public:
+    static QEvent::Type eventType() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    explicit WindowCallEvent(std::function<void()> call)
+        : QEvent(eventType())
+        , call(std::move(call)) {
+        handOver(this);
+    }
+    std::function<void()> call;
+};
 
 struct LocalWindows {
     QMutex mutex;
@@ -92,6 +111,13 @@ BusWindow::~BusWindow() {
             localWindows().byAddress.remove(key);
     }
     if (isTopLevel()) {
+        // Undone here, while we are whole: left to our destruction, the bus
+        // thread would drop the subscription later, reading a window that is gone.
+        if (onBus_)
+            connection_.disconnect(QString(), QStringLiteral("/"),
+                                   QString::fromLatin1(kWindowInterface),
+                                   QStringLiteral("Broadcast"), this,
+                                   SLOT(onBroadcast(QString, qlonglong, qlonglong)));
         connection_.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
         connection_.unregisterService(address_.busName());
         QDBusConnection::disconnectFromBus(connectionName_);
@@ -138,8 +164,7 @@ BusWindow::LocalCall BusWindow::callLocal(const WindowAddress& address,
     // the promise, if the window goes first) and wait without holding the lock.
     auto answer = std::make_shared<std::promise<std::int64_t>>();
     std::future<std::int64_t> future = answer->get_future();
-    QMetaObject::invokeMethod(
-        window, [window, answer, call] { answer->set_value(call(*window)); }, Qt::QueuedConnection);
+    window->queueCall([window, answer, call] { answer->set_value(call(*window)); });
     lock.unlock();
     if (future.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready)
         return LocalCall::TimedOut;
@@ -152,9 +177,19 @@ BusWindow::LocalCall BusWindow::callLocal(const WindowAddress& address,
 }
 
 void BusWindow::post(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) {
-    QMetaObject::invokeMethod(
-        this, [this, message, wParam, lParam] { dispatch(message, wParam, lParam); },
-        Qt::QueuedConnection);
+    queueCall([this, message, wParam, lParam] { dispatch(message, wParam, lParam); });
+}
+
+void BusWindow::queueCall(std::function<void()> call) {
+    QCoreApplication::postEvent(this, new WindowCallEvent(std::move(call)));
+}
+
+bool BusWindow::event(QEvent* event) {
+    if (event->type() != WindowCallEvent::eventType())
+        return QObject::event(event);
+    takeOver(event);
+    static_cast<WindowCallEvent*>(event)->call();
+    return true;
 }
 
 std::int64_t BusWindow::send(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) {

@@ -74,6 +74,7 @@ Q_SIGNALS:
     void busLost();
 
 protected:
+    bool event(QEvent* event) override;
     virtual std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
                                        std::int64_t lParam);
     virtual std::int64_t copyData(std::int64_t wParam, std::uint64_t tag, const QByteArray& data);
@@ -84,6 +85,8 @@ private Q_SLOTS:
 
 private:
     friend class WindowAdaptor;
+    // Runs `call` on this window's thread, behind what is already queued.
+    void queueCall(std::function<void()> call);
     std::int64_t dispatch(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
     void registerLocally();
 

@@ -46,12 +46,12 @@ bool CHidApp::InitInstance() {
     dataFolder_ = EnsureDataFolder("VORNIK") / "";
     loadingWindow_ = std::make_unique<LoadingWindowHost>(programFolder_);
 
+    // Made before the thread starts, so the thread sees it whole.
+    serviceRunner_ = std::make_unique<ThreadRunner>();
+    serviceRunner_->moveToThread(&serviceThread_);
     serviceThread_.start();
-    serviceContext_ = std::make_unique<QObject>();
-    serviceContext_->moveToThread(&serviceThread_);
     // The window and everything it owns are made on the thread that runs them.
-    QMetaObject::invokeMethod(
-        serviceContext_.get(), [this] { createWindow(); }, Qt::BlockingQueuedConnection);
+    serviceRunner_->run([this] { createWindow(); });
 
     // Signals of the service thread reach the loading window queued, in order.
     QObject::connect(window_.get(), &CHidWnd::loadingStarted, loadingWindow_.get(),
@@ -80,19 +80,16 @@ void CHidApp::createWindow() {
 
 void CHidApp::ExitInstance() {
     if (window_) {
-        QMetaObject::invokeMethod(
-            serviceContext_.get(),
-            [this] {
-                window_.reset();
-                flushBus(); // the on-screen display's destroy request must leave before we do
-            },
-            Qt::BlockingQueuedConnection);
+        serviceRunner_->run([this] {
+            window_.reset();
+            flushBus(); // the on-screen display's destroy request must leave before we do
+        });
     }
     if (serviceThread_.isRunning()) {
         serviceThread_.quit();
         serviceThread_.wait();
     }
-    serviceContext_.reset();
+    serviceRunner_.reset();
     loadingWindow_.reset();
     mutex_.reset();
 }

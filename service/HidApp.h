@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/InstanceLock.h"
+#include "platform/ThreadRunner.h"
 
 #include <QThread>
 
@@ -43,8 +44,8 @@ private:
 
     std::optional<InstanceLock> mutex_;
     QThread serviceThread_;
-    std::unique_ptr<QObject> serviceContext_; // lives on the service thread
-    std::unique_ptr<CHidWnd> window_;         // lives on the service thread
+    std::unique_ptr<ThreadRunner> serviceRunner_; // lives on the service thread
+    std::unique_ptr<CHidWnd> window_;             // lives on the service thread
     std::unique_ptr<LoadingWindowHost> loadingWindow_;
     std::filesystem::path programFolder_;
     std::filesystem::path dataFolder_;
