@@ -4,10 +4,6 @@
 #include "config/ProfileFiles.h"
 #include "tests/integration/service/ServiceFixture.h"
 
-#include <QStandardPaths>
-
-#include <fstream>
-
 #include <gtest/gtest.h>
 
 using namespace vornik;
@@ -16,37 +12,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class LinkedProgramTest : public vornik::test::ServiceWithKeyboard {
+class LinkedProgramTest : public vornik::test::ServiceOnXServer {
 protected:
-    void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
-        // Xvfb names its display on standard output when it is ready.
-        server = std::make_unique<ChildProcess>(
-            QStringLiteral("Xvfb"),
-            QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
-                        QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
-        ASSERT_TRUE(test::processEventsUntil([&] {
-            for (const QString& line : server->lines())
-                if (!line.isEmpty() && line.front().isDigit()) {
-                    display = u':' + line.trimmed();
-                    return true;
-                }
-            return false;
-        }));
-        const auto config =
-            std::filesystem::path(qPrintable(qEnvironmentVariable("HOME"))) / "jwmrc";
-        std::ofstream(config)
-            << "<?xml version=\"1.0\"?>\n<JWM><FocusModel>click</FocusModel></JWM>\n";
-        windowManager = std::make_unique<ChildProcess>(
-            QStringLiteral("jwm"),
-            QStringList{QStringLiteral("-f"), QString::fromStdString(config)},
-            QStringList{QStringLiteral("DISPLAY=") + display});
-        start({QStringLiteral("DISPLAY=") + display});
-    }
-
     void linkSlotThree(std::u16string_view link) {
         PROFILE_DATA profile{};
         ReadProfileFile(DataFolder(), u"Profile 3", {}, profile);
@@ -54,10 +21,6 @@ protected:
         ASSERT_TRUE(WriteProfileFile(DataFolder(), u"Profile 3", {}, profile));
         sendWindowMessage(vornik::test::kService, 0x651, 0, 0); // reread settings and links
     }
-
-    QString display;
-    std::unique_ptr<ChildProcess> server;
-    std::unique_ptr<ChildProcess> windowManager;
 };
 
 } // namespace

@@ -11,8 +11,10 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -107,6 +109,49 @@ protected:
     std::unique_ptr<ChildProcess> simulator;
     std::unique_ptr<ChildProcess> frame;
     std::unique_ptr<ChildProcess> service;
+};
+
+// The same on a real X server: Xvfb and a small window manager, the service
+// started with that display (extra environment may override the fixture's).
+class ServiceOnXServer : public ServiceWithKeyboard {
+protected:
+    void SetUp() override { startOnXServer({}); }
+
+    void startOnXServer(const QStringList& serviceEnvironment) {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
+        // Xvfb names its display on standard output when it is ready.
+        server = std::make_unique<ChildProcess>(
+            QStringLiteral("Xvfb"),
+            QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                        QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        ASSERT_TRUE(test::processEventsUntil([&] {
+            for (const QString& line : server->lines())
+                if (!line.isEmpty() && line.front().isDigit()) {
+                    display = u':' + line.trimmed();
+                    return true;
+                }
+            return false;
+        }));
+        const auto config =
+            std::filesystem::path(qPrintable(qEnvironmentVariable("HOME"))) / "jwmrc";
+        std::ofstream(config)
+            << "<?xml version=\"1.0\"?>\n<JWM><FocusModel>click</FocusModel></JWM>\n";
+        windowManager = std::make_unique<ChildProcess>(
+            QStringLiteral("jwm"),
+            QStringList{QStringLiteral("-f"), QString::fromStdString(config)},
+            QStringList{QStringLiteral("DISPLAY=") + display});
+        // The service's windows go to that server, not to the tests' offscreen platform.
+        start(QStringList{QStringLiteral("DISPLAY=") + display,
+                          QStringLiteral("QT_QPA_PLATFORM=xcb")} +
+              serviceEnvironment);
+    }
+
+    QString display;
+    std::unique_ptr<ChildProcess> server;
+    std::unique_ptr<ChildProcess> windowManager;
 };
 
 } // namespace vornik::test

@@ -1,0 +1,175 @@
+// The loading window on a real X server while the service uploads with the
+// keyboard's true waits: it is mapped, and its bar moves while the service
+// thread waits on the keyboard. Offscreen tests cannot see either.
+#include "base/Utf16.h"
+#include "config/ProfileFiles.h"
+#include "platform/WindowDirectory.h"
+#include "tests/integration/service/ServiceFixture.h"
+
+#include <QImage>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+using namespace vornik;
+using namespace std::chrono_literals;
+using vornik::test::ChildProcess;
+
+namespace {
+
+template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> XcbReply<T> reply(T* raw) {
+    return {raw, &std::free};
+}
+
+// What the test sees of the X server: windows by title, and their pixels.
+class Screen {
+public:
+    explicit Screen(const QString& display)
+        : connection_(xcb_connect(qPrintable(display), nullptr)) {}
+    ~Screen() { xcb_disconnect(connection_); }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    [[nodiscard]] bool ok() const { return xcb_connection_has_error(connection_) == 0; }
+
+    // The viewable window titled `title`, searched below the root (the window
+    // manager puts client windows into frames of its own).
+    std::optional<xcb_window_t> viewableWindow(const std::string& title) {
+        return find(xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root, title);
+    }
+
+    // The window's pixels, as the server shows them now.
+    QImage grab(xcb_window_t window) {
+        const auto geometry = reply(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+        if (!geometry)
+            return {};
+        const auto image =
+            reply(xcb_get_image_reply(connection_,
+                                      xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
+                                                    0, 0, geometry->width, geometry->height, ~0u),
+                                      nullptr));
+        if (!image || image->depth < 24)
+            return {};
+        const auto length = xcb_get_image_data_length(image.get());
+        if (length < geometry->width * geometry->height * 4)
+            return {};
+        return QImage(xcb_get_image_data(image.get()), geometry->width, geometry->height,
+                      geometry->width * 4, QImage::Format_RGB32)
+            .copy();
+    }
+
+private:
+    std::optional<xcb_window_t> find(xcb_window_t window, const std::string& title) {
+        if (titleOf(window) == title && viewable(window))
+            return window;
+        const auto tree =
+            reply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+        if (!tree)
+            return std::nullopt;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+            if (const auto found = find(children[i], title))
+                return found;
+        return std::nullopt;
+    }
+
+    std::string titleOf(xcb_window_t window) {
+        const auto property =
+            reply(xcb_get_property_reply(connection_,
+                                         xcb_get_property(connection_, 0, window, XCB_ATOM_WM_NAME,
+                                                          XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                                         nullptr));
+        if (!property)
+            return {};
+        return {static_cast<const char*>(xcb_get_property_value(property.get())),
+                static_cast<std::size_t>(xcb_get_property_value_length(property.get()))};
+    }
+
+    bool viewable(xcb_window_t window) {
+        const auto attributes = reply(xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, window), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    xcb_connection_t* connection_;
+};
+
+bool near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+               std::abs(qBlue(a) - qBlue(b)) <
+           60;
+}
+
+// How much of the bar shows the fill image: the share of the pixels where
+// fill and background differ that look like the fill.
+double filledShare(const QImage& shown, const QImage& background, const QImage& fill) {
+    long differing = 0;
+    long filled = 0;
+    for (int y = 0; y < shown.height() && y < fill.height(); ++y)
+        for (int x = 0; x < shown.width() && x < fill.width(); ++x) {
+            if (near(fill.pixel(x, y), background.pixel(x, y)))
+                continue;
+            ++differing;
+            if (near(shown.pixel(x, y), fill.pixel(x, y)))
+                ++filled;
+        }
+    return differing == 0 ? 0.0 : static_cast<double>(filled) / static_cast<double>(differing);
+}
+
+class LoadingWindowTest : public test::ServiceOnXServer {
+protected:
+    // The keyboard's true waits: an upload of a per-key lighting takes seconds.
+    void SetUp() override { startOnXServer({QStringLiteral("VORNIK_TEST_WAIT_DIVISOR=1")}); }
+};
+
+TEST_F(LoadingWindowTest, ShowsOnScreenWithItsBarMovingWhileTheKeyboardIsPaced) {
+    PROFILE_DATA profile{};
+    ReadProfileFile(DataFolder(), u"Profile 2", {}, profile);
+    profile.lightInfo.effect = 19; // per-key colours: 137 paced reports
+    ASSERT_TRUE(WriteProfileFile(DataFolder(), u"Profile 2", {}, profile));
+    broadcastWindowMessage(QStringLiteral("QIRA_DEV_SYNC"), 0, 2);
+    drain();
+
+    const QString skins = ChildProcess::builtProgram("skins");
+    const QImage background(skins + QStringLiteral("/updatebar_n.jpg"));
+    const QImage fill(skins + QStringLiteral("/updatebar_o.jpg"));
+    ASSERT_FALSE(background.isNull() || fill.isNull());
+    Screen screen(display);
+    ASSERT_TRUE(screen.ok());
+
+    // What a page does when the user applies: the loading window, then the upload.
+    postWindowMessage(windows::service(), 0x670, 0, 0);
+    postWindowMessage(windows::service(), 0x650, 0, 0);
+
+    std::vector<double> shares;
+    const bool ended = test::processEventsUntil(
+        [&] {
+            const auto window = screen.viewableWindow(windows::kLoadingTitle);
+            if (!window)
+                return !shares.empty(); // gone again: the upload is over
+            const QImage shown = screen.grab(*window);
+            if (shown.isNull())
+                return false;
+            shares.push_back(filledShare(shown, background, fill));
+            // For looking at it: VORNIK_TEST_SCREENSHOTS=<folder> keeps every capture.
+            if (const QString folder = qEnvironmentVariable("VORNIK_TEST_SCREENSHOTS");
+                !folder.isEmpty())
+                shown.save(folder + QStringLiteral("/loading-%1.png").arg(shares.size()));
+            return false;
+        },
+        30s);
+    ASSERT_TRUE(ended) << "the loading window never showed, or never went";
+    ASSERT_GE(shares.size(), 3u) << "seen too briefly to follow the bar";
+    // The bar moved on screen while the upload ran: later captures show more fill.
+    EXPECT_LT(shares.front(), shares.back());
+    EXPECT_GT(shares.back() - shares.front(), 0.2);
+    EXPECT_TRUE(violations().isEmpty()) << violations().join(u'\n').toStdString();
+}
+
+} // namespace
