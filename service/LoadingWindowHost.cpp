@@ -13,8 +13,10 @@ LoadingWindowHost::~LoadingWindowHost() {
 
 void LoadingWindowHost::show() {
     // A window still showing its failure text makes way for the new upload's.
-    if (window_ && window_->isClosingAfterFailure())
+    if (window_ && window_->isClosingAfterFailure()) {
         window_->Hide();
+        window_ = nullptr;
+    }
     if (window_) {
         window_->SetProgress(0);
         return;

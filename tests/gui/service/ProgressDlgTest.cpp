@@ -2,8 +2,10 @@
 #include "service/ProgressDlg.h"
 
 #include "service/DMarker.h"
+#include "service/LoadingWindowHost.h"
 #include "tests/support/EventLoop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -287,4 +289,49 @@ TEST(ProgressDlgDefaultSkin, IsShapedAndWorded) {
     EXPECT_TRUE(blue(290));
     EXPECT_FALSE(blue(310));
     EXPECT_FALSE(blue(500));
+}
+
+namespace {
+
+int visibleLoadingWindows() {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<CProgressDlg*>(widget) && widget->isVisible())
+            ++count;
+    return count;
+}
+
+int loadingWindows() {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<CProgressDlg*>(widget))
+            ++count;
+    return count;
+}
+
+} // namespace
+
+TEST(LoadingWindowHost, KeepsOneWindowThroughBurstsAndFailures) {
+    const auto folder = std::filesystem::path(
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    {
+        vornik::LoadingWindowHost host(folder);
+        // A burst of requests with no upload after them, as a flood of 0x670 gives.
+        for (int i = 0; i < 500; ++i)
+            host.show();
+        EXPECT_EQ(loadingWindows(), 1);
+        host.setProgress(60);
+        EXPECT_EQ(host.window()->bar().GetPos(), 60);
+        host.show(); // a new upload starts from the beginning
+        EXPECT_EQ(host.window()->bar().GetPos(), 0);
+
+        // A failed upload's window makes way for the next upload's at once.
+        host.close(true);
+        host.show();
+        EXPECT_EQ(visibleLoadingWindows(), 1);
+        EXPECT_FALSE(host.window()->isClosingAfterFailure());
+    }
+    // The host takes its window along.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(loadingWindows(), 0);
 }

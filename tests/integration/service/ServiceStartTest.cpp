@@ -92,3 +92,15 @@ TEST(ServiceStart, TerminationClosesTheOnScreenDisplayAndExitsCleanly) {
     EXPECT_TRUE(osd.waitForLine(QStringLiteral("VORNIK OSD message 2 0 0")));
     EXPECT_FALSE(windowExists(kService));
 }
+
+TEST(ServiceStart, TerminationStopsTheServiceWhileItsLoadingWindowShows) {
+    // A page that died between asking for the loading window and its upload.
+    auto service = startService();
+    ASSERT_EQ(postWindowMessage(kService, 0x670, 0, 0), BusStatus::Ok);
+    ASSERT_TRUE(service->waitForLine(QStringLiteral("message 0x670")));
+    sendWindowMessage(kService, 0x669, 0, 0); // handled in order: the window is asked for
+    service->terminate();
+    ASSERT_TRUE(service->waitForExit());
+    EXPECT_EQ(service->exitCode(), 0);
+    EXPECT_FALSE(windowExists(kService));
+}
