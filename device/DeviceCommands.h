@@ -17,6 +17,9 @@ class CUSBDriver;
 // Every report is 8 bytes (one query is 264) with its report id in byte 0,
 // written to the interface of its usage; every wait after a report is part of
 // the keyboard's protocol and goes through the clock.
+//
+// Threads: used only on the thread that owns the driver (the service's); its
+// waits block that thread, never the one that paints.
 class DeviceCommands {
 public:
     // Usages of the keyboard's vendor interfaces.

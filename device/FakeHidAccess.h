@@ -16,6 +16,10 @@ namespace vornik {
 // The access layer for tests: collections that a test plugs and removes,
 // input reports it injects, replies it queues, and a log of every write with
 // the clock time at which it was made. It never touches a real device.
+//
+// Threads: the test's thread drives it and delivers input on the calling
+// thread; the lists it keeps are guarded by mutex_ so that a test may inject
+// from a thread of its own.
 class FakeHidAccess : public HidAccess {
 public:
     explicit FakeHidAccess(Clock& clock);

@@ -26,6 +26,11 @@ class WindowAdaptor;
 //
 // Every top-level window has a bus connection of its own, so that it can own
 // its name and its object "/" independently of other windows of the process.
+//
+// Threads: a window belongs to the thread that created it, and is destroyed
+// there. Any thread may post to it or call it through BusClient; the table
+// of the process's windows is guarded, and a window that is gone is never
+// reached through it.
 class BusWindow : public QObject {
     Q_OBJECT
 

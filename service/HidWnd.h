@@ -17,6 +17,10 @@ namespace vornik {
 // The service's hidden window "VORNIK_Hid": other programs and the keyboard
 // link drive the service with numbered messages to it, and every handler runs
 // on its thread in arrival order.
+//
+// Threads: the window, its settings, the keyboard link and its timers belong
+// to the thread that made it (the service thread, see CHidApp). It never
+// touches a widget: the loading window follows its loading signals.
 class CHidWnd : public BusWindow {
     Q_OBJECT
 
