@@ -69,8 +69,8 @@ DeviceCommands::FirmwareVersion DeviceCommands::GetFirmwareVersion() {
     Report buffer{kQueryReport, 0x80};
     const bool written = send(kCommandUsage, buffer);
     clock_.sleepFor(pacingDelay_);
-    // The reply lands in the request's own buffer, as the keyboard's driver
-    // has always read it: a failed read leaves zeros in bytes 2 and 3.
+    // The reply is read into the request's own buffer: after a failed read
+    // bytes 2 and 3 still hold the request's zeros.
     const bool read = receive(kCommandUsage, buffer);
     clock_.sleepFor(pacingDelay_);
     char text[8];
@@ -114,7 +114,7 @@ bool DeviceCommands::SelectProfile(std::int64_t slot) {
 
 bool DeviceCommands::SetEffect(std::int64_t effect) {
     sendCommand({kCommandReport, 0x0A, byteOf(effect), 0x04, 0x04, 0x07}, kAfterHeader);
-    return true; // the keyboard's driver never looked at this result
+    return true; // a failed effect never stops an upload; failedReports() counts it
 }
 
 bool DeviceCommands::SetColour(std::int64_t slot, std::uint32_t colour) {

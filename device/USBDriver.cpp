@@ -51,8 +51,8 @@ void CUSBDriver::setNotifyWindow(BusWindow* window) {
     notifyWindow_ = window;
 }
 
-_DEVICE_FILTER CUSBDriver::keyboardFilter() {
-    _DEVICE_FILTER filter{};
+DEVICE_FILTER CUSBDriver::keyboardFilter() {
+    DEVICE_FILTER filter{};
     filter.vendorId = kVendorId;
     filter.productId = kProductId;
     filter.entryCount = kInterfaceCount;
@@ -77,7 +77,7 @@ bool CUSBDriver::OpenDeviceLink() {
 }
 
 void CUSBDriver::Reinitialise() {
-    hid_->setFilter(_DEVICE_FILTER{});
+    hid_->setFilter(DEVICE_FILTER{});
     hid_->setCallback(nullptr);
     hid_->stop();
     linkOpen_ = 0;
@@ -85,7 +85,7 @@ void CUSBDriver::Reinitialise() {
 }
 
 std::uint16_t CUSBDriver::InterfaceHandle(std::uint16_t usage) const {
-    for (const _DEVICE_STATE& entry : interfaces_)
+    for (const DEVICE_STATE& entry : interfaces_)
         if (stateUsage(entry) == usage && stateUsagePage(entry) == kUsagePage)
             return stateHandle(entry);
     return 0;
@@ -106,7 +106,7 @@ bool CUSBDriver::event(QEvent* event) {
     return QObject::event(event);
 }
 
-void CUSBDriver::OnInterfaceNotification(const _DEVICE_STATE& state) {
+void CUSBDriver::OnInterfaceNotification(const DEVICE_STATE& state) {
     const auto trace = [&](const char* what) {
         qCDebug(lcDevice).noquote()
             << QString::asprintf("%s:dwDeviceID=%x,usage:0x%x,uagePage:0x%x", what,
