@@ -52,6 +52,8 @@ std::int64_t CHidWnd::OnDeviceEventMessage(std::int64_t wParam, std::int64_t lPa
 void CHidWnd::OnDeviceEvent(std::uint8_t value, std::uint8_t code, std::uint8_t flag) {
     const std::int64_t slot = settings_.ProfileIndex;
     const auto saveActiveProfile = [&] {
+        if (!isProfileSlot(settings_.ProfileIndex))
+            return;
         WriteProfileFile(context_.dataFolder,
                          fieldText(settings_.profiles[settings_.ProfileIndex].ProfileName), {},
                          settings_.active);

@@ -78,8 +78,11 @@ std::int64_t CHidWnd::OnLoadSettings(std::int64_t, std::int64_t) {
 }
 
 std::int64_t CHidWnd::OnSelectProfile(std::int64_t slot, std::int64_t) {
-    // The pages have chosen a slot; nothing is saved and no file is read.
-    settings_.ProfileIndex = static_cast<std::uint8_t>(slot);
+    // The pages have chosen a slot; nothing is saved and no file is read. The
+    // keyboard is told whatever was asked, but only a slot of the profile list
+    // becomes the active one: the next lighting change names its file by it.
+    if (isProfileSlot(slot))
+        settings_.ProfileIndex = static_cast<std::uint8_t>(slot);
     commands_.SelectProfile(slot);
     return 0;
 }
