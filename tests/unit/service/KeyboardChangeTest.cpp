@@ -68,3 +68,28 @@ TEST_F(KeyboardChangeTest, SlotsOutsideTheListNeverNameAProfileFile) {
               (std::set<std::string>{"Profile 0.ini", "Profile 1.ini", "Profile 2.ini",
                                      "Profile 3.ini", "Profile 4.ini", "Profile 5.ini"}));
 }
+
+TEST_F(KeyboardChangeTest, AKeyboardChangeKeepsWhatAPageSavedSince) {
+    // A page saves the active profile: a key, a linked program and a colour.
+    PROFILE_DATA saved = storedProfile(u"Profile 0");
+    saved.keys[38].state = 2;
+    saved.keys[38].function = 0x121;
+    setFieldText(saved.LinkExe[0], u"/usr/games/racer");
+    saved.lightInfo.colour = 0x00123456;
+    saved.colourSets[0].keyColour[7] = 0x00ABCDEF;
+    ASSERT_TRUE(WriteProfileFile(DataFolder(), u"Profile 0", {}, saved));
+
+    // Before the page's upload request arrives, the keyboard reports its own changes.
+    window->send(0x656, 2, kBrightnessEvent);
+    window->send(0x656, 1, 0xDB); // option
+    window->send(0x656, 7, 0xDF); // effect
+
+    const PROFILE_DATA stored = storedProfile(u"Profile 0");
+    EXPECT_EQ(stored.keys[38].function, 0x121u);
+    EXPECT_EQ(fieldText(stored.LinkExe[0]), u"/usr/games/racer");
+    EXPECT_EQ(stored.lightInfo.colour, 0x00123456u);
+    EXPECT_EQ(stored.colourSets[0].keyColour[7], 0x00ABCDEFu);
+    EXPECT_EQ(stored.lightInfo.brightness, 3);
+    EXPECT_EQ(stored.lightInfo.option, 1);
+    EXPECT_EQ(stored.lightInfo.effect, 7);
+}
