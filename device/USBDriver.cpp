@@ -91,6 +91,10 @@ std::uint16_t CUSBDriver::InterfaceHandle(std::uint16_t usage) const {
     return 0;
 }
 
+bool CUSBDriver::arrivalListed(std::int64_t arrival) const {
+    return std::find(arrivals_.begin(), arrivals_.end(), arrival) != arrivals_.end();
+}
+
 bool CUSBDriver::event(QEvent* event) {
     if (event->type() == DeviceNotifyEvent::eventType()) {
         const auto* notification = static_cast<DeviceNotifyEvent*>(event);
@@ -123,9 +127,13 @@ void CUSBDriver::OnInterfaceNotification(const DEVICE_STATE& state) {
             *listed = state;
             return;
         }
+        // Numbered from 1, so that 0 never names an arrival.
+        if (++lastArrival_ == 0)
+            ++lastArrival_;
         interfaces_.push_back(state);
+        arrivals_.push_back(lastArrival_);
         linkOpen_ = 1;
-        postToNotifyWindow(msg::kDevicePlug, 0, 1);
+        postToNotifyWindow(msg::kDevicePlug, lastArrival_, 1);
         return;
     }
     trace("MONITORCLOSE");
@@ -134,6 +142,7 @@ void CUSBDriver::OnInterfaceNotification(const DEVICE_STATE& state) {
         return stateHandle(e) == stateHandle(state);
     });
     if (closed != interfaces_.end()) {
+        arrivals_.erase(arrivals_.begin() + (closed - interfaces_.begin()));
         interfaces_.erase(closed);
         lastOneGone = interfaces_.empty() && linkOpen_ != 0;
     }

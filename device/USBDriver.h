@@ -48,6 +48,9 @@ public:
 
     [[nodiscard]] bool linkOpen() const { return linkOpen_ != 0; }
     [[nodiscard]] const std::vector<DEVICE_STATE>& interfaces() const { return interfaces_; }
+    // Whether the interface whose arrival posted this number (the wParam of
+    // its plug message) is still listed: not when it has closed since.
+    [[nodiscard]] bool arrivalListed(std::int64_t arrival) const;
     [[nodiscard]] HidAccess& hid() { return *hid_; }
 
     // The keyboard's filter: vendor, product and the five vendor collections.
@@ -63,6 +66,8 @@ private:
 
     std::unique_ptr<HidAccess> hid_;
     std::vector<DEVICE_STATE> interfaces_;
+    std::vector<std::uint32_t> arrivals_; // the arrival number of each listed interface
+    std::uint32_t lastArrival_ = 0;
     std::int32_t linkOpen_ = 0;
     BusWindow* notifyWindow_ = nullptr;
 };
