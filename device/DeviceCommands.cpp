@@ -37,7 +37,10 @@ DeviceCommands::DeviceCommands(CUSBDriver& driver, Clock& clock)
     , clock_(clock) {}
 
 bool DeviceCommands::ensureLink() {
-    return driver_.linkOpen() || driver_.OpenDeviceLink();
+    if (driver_.linkOpen() || driver_.OpenDeviceLink())
+        return true;
+    ++failedReports_; // the command's report was never sent
+    return false;
 }
 
 bool DeviceCommands::send(std::uint16_t usage, std::span<const std::uint8_t> report) {
@@ -105,8 +108,10 @@ std::optional<int> DeviceCommands::GetActiveProfile() {
 }
 
 bool DeviceCommands::SelectProfile(std::int64_t slot) {
-    if (!driver_.linkOpen())
+    if (!driver_.linkOpen()) {
+        ++failedReports_;
         return false;
+    }
     const bool ok = send(kCommandUsage, Report{kCommandReport, 0x03, byteOf(slot)});
     clock_.sleepFor(pacingDelay_);
     return ok;
