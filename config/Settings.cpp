@@ -72,11 +72,7 @@ bool LoadSettings(const std::filesystem::path& dataFolder, SETTING_INFO& setting
     // only cost time.
     std::memset(static_cast<void*>(&settings), 0, offsetof(SETTING_INFO, active));
     ValidateSettings(settings);
-    for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot) {
-        settings.profiles[slot].ProfileID = static_cast<std::int32_t>(slot);
-        setFieldText(settings.profiles[slot].ProfileName,
-                     numberedName(u"Profile ", static_cast<int>(slot)));
-    }
+    settings.profiles = DefaultProfileList();
 
     IniFile config(configFilePath(dataFolder));
     bool saved = true;
