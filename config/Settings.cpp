@@ -7,6 +7,7 @@
 #include "config/ProfileList.h"
 #include "config/RegistryStore.h"
 #include "config/SettingKeys.h"
+#include "config/UserRegistryKey.h"
 
 #include <cstddef>
 #include <cstring>
@@ -94,7 +95,7 @@ bool WritePlugState(const std::filesystem::path& dataFolder, RegistryStore& regi
     IniFile config(configFilePath(dataFolder));
     const bool written = config.writeInt(kSettingSection, kPlugKey, plugged);
     const bool saved = config.save() && written;
-    // Fails without a trace when the key is missing: the suite never creates it.
+    // Skipped when the key is missing: EnsureUserRegistryKey makes it at start.
     registry.writeDword(kUserRegistryKey, kRegistryPlugValue, plugged);
     return saved;
 }

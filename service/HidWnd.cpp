@@ -2,6 +2,7 @@
 
 #include "base/WindowMessages.h"
 #include "config/Settings.h"
+#include "config/UserRegistryKey.h"
 #include "platform/BusClient.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/RegisteredMessages.h"
@@ -38,6 +39,9 @@ CHidWnd::~CHidWnd() {
 
 void CHidWnd::OnCreate() {
     syncMessage_ = registerWindowMessage(QString::fromLatin1(windows::kSyncMessageName));
+    // Before the first plug procedure, which keeps its values below the key.
+    if (!EnsureUserRegistryKey(context_.registry))
+        qCWarning(lcService) << "the user's registry key could not be made";
     driver_.setNotifyWindow(this);
     if (driver_.OpenDeviceLink())
         StartTrayProgram();

@@ -4,7 +4,6 @@
 // waits are shortened (VORNIK_TEST_WAIT_DIVISOR) and the simulator's timing
 // check relaxed; its sequence checks stay on.
 #include "config/DataFolder.h"
-#include "config/RegistryStore.h"
 #include "platform/BusClient.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EventLoop.h"
@@ -36,8 +35,6 @@ protected:
     void SetUp() override { start({}); }
 
     void start(const QStringList& serviceEnvironment) {
-        // The registry key the installer would make, so the service's values land.
-        RegistryStore::openDefault().createKey("SOFTWARE\\VORNIK");
         simulator = std::make_unique<ChildProcess>(
             ChildProcess::builtProgram("vornik-kbsim"),
             QStringList{QStringLiteral("serve"), QStringLiteral("--socket"), socketPath(),
