@@ -3,8 +3,7 @@
 #include "base/Utf16.h"
 #include "config/ProfileFiles.h"
 #include "tests/integration/service/ServiceFixture.h"
-
-#include <QStandardPaths>
+#include "tests/support/VirtualDisplay.h"
 
 #include <fstream>
 
@@ -19,23 +18,11 @@ namespace {
 class LinkedProgramTest : public vornik::test::ServiceWithKeyboard {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        if (!test::VirtualDisplay::available())
             GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
-        // Xvfb names its display on standard output when it is ready.
-        server = std::make_unique<ChildProcess>(
-            QStringLiteral("Xvfb"),
-            QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
-                        QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
-        ASSERT_TRUE(test::processEventsUntil([&] {
-            for (const QString& line : server->lines())
-                if (!line.isEmpty() && line.front().isDigit()) {
-                    display = u':' + line.trimmed();
-                    return true;
-                }
-            return false;
-        }));
+        server = std::make_unique<test::VirtualDisplay>();
+        display = server->name();
+        ASSERT_FALSE(display.isEmpty());
         const auto config =
             std::filesystem::path(qPrintable(qEnvironmentVariable("HOME"))) / "jwmrc";
         std::ofstream(config)
@@ -56,7 +43,7 @@ protected:
     }
 
     QString display;
-    std::unique_ptr<ChildProcess> server;
+    std::unique_ptr<test::VirtualDisplay> server;
     std::unique_ptr<ChildProcess> windowManager;
 };
 
