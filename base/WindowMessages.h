@@ -11,7 +11,8 @@ inline constexpr std::uint32_t kDestroy = 0x0002;
 inline constexpr std::uint32_t kClose = 0x0010;
 
 // Handled by the service window "VORNIK_Hid".
-// The keyboard arrived or went: from the link lParam 1 or 0; from the
+// The keyboard arrived or went: from the link lParam 1 or 0 (an arrival
+// carries the number of the interface that opened in wParam); from the
 // service to the frame and the tray, wParam 1 or 0.
 inline constexpr std::uint32_t kDevicePlug = 0x5401;
 inline constexpr std::uint32_t kUploadProfile = 0x650; // lParam: send command 0F after a reset

@@ -95,6 +95,21 @@ bool WriteProfileLighting(const std::filesystem::path& dataFolder, std::u16strin
     return file.save();
 }
 
+bool WriteProfileLightValue(const std::filesystem::path& dataFolder, std::u16string_view name,
+                            const std::filesystem::path& folder, const LIGHT_INFO& light,
+                            std::uint8_t LIGHT_INFO::*field) {
+    const auto path = profileFilePath(dataFolder, name, folder);
+    if (!path)
+        return false;
+    IniFile file(*path);
+    if (!file.exists())
+        return false;
+    LIGHT_INFO stored = light;
+    file.readStruct(kGroupSection, kLightInfoKey, recordBytes(stored));
+    stored.*field = light.*field;
+    return file.writeStruct(kGroupSection, kLightInfoKey, recordBytes(stored)) && file.save();
+}
+
 void ReadProfileLinks(const std::filesystem::path& dataFolder, std::u16string_view name,
                       const std::filesystem::path& folder, LinkExeList& links) {
     links = {};

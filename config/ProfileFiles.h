@@ -2,6 +2,7 @@
 
 #include "config/ProfileData.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -25,6 +26,16 @@ bool WriteProfileFile(const std::filesystem::path& dataFolder, std::u16string_vi
 // Stores only the name, the lighting and colour set 0.
 bool WriteProfileLighting(const std::filesystem::path& dataFolder, std::u16string_view name,
                           const std::filesystem::path& folder, const PROFILE_DATA& data);
+
+// Stores one lighting value that the keyboard changed by itself (its effect,
+// option or brightness): the file's LIGHT_INFO gets `light.*field` and keeps
+// its other bytes, and nothing else in the file changes, so whatever a page
+// saved there since stays. A file without a readable LIGHT_INFO gets all of
+// `light`. False, writing nothing, when the file does not exist or cannot be
+// saved.
+bool WriteProfileLightValue(const std::filesystem::path& dataFolder, std::u16string_view name,
+                            const std::filesystem::path& folder, const LIGHT_INFO& light,
+                            std::uint8_t LIGHT_INFO::*field);
 
 // Reads only the links of a profile file (cleared first; nothing is written).
 void ReadProfileLinks(const std::filesystem::path& dataFolder, std::u16string_view name,

@@ -13,7 +13,41 @@ namespace {
 
 constexpr std::int32_t kMissing = -1;
 
+// Entry number n of the list, from its [MyXlistIconInfo<n>] section.
+tagPROFILE_ICONINFO readEntry(const IniFile& config, std::int32_t n) {
+    const std::u16string section = numberedName(kIconInfoSectionPrefix, n);
+    tagPROFILE_ICONINFO entry{};
+    entry.ProfileID = n;
+    setFieldText(entry.ProfileName, config.readString(section, kProfileNameKey, u""));
+    setFieldText(entry.ProfileIconName, config.readString(section, kProfileIconNameKey, u""));
+    entry.ProfileColor = static_cast<std::uint32_t>(config.readInt(section, kProfileColorKey, 0));
+    return entry;
+}
+
+std::int32_t entryNumber(const IniFile& config, std::size_t slot) {
+    return config.readInt(kProfileDataSection,
+                          numberedName(kModeKeyPrefix, static_cast<std::int32_t>(slot) + 1),
+                          kMissing);
+}
+
 } // namespace
+
+ProfileList DefaultProfileList() {
+    ProfileList profiles{};
+    for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot) {
+        profiles[slot].ProfileID = static_cast<std::int32_t>(slot);
+        setFieldText(profiles[slot].ProfileName, numberedName(u"Profile ", static_cast<int>(slot)));
+    }
+    return profiles;
+}
+
+ProfileList ViewProfileList(const IniFile& config) {
+    ProfileList profiles = DefaultProfileList();
+    for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot)
+        if (const std::int32_t n = entryNumber(config, slot); n != kMissing)
+            profiles[slot] = readEntry(config, n);
+    return profiles;
+}
 
 bool ReadProfileList(const std::filesystem::path& dataFolder, IniFile& config,
                      ProfileList& profiles) {
@@ -25,23 +59,15 @@ bool ReadProfileList(const std::filesystem::path& dataFolder, IniFile& config,
 
     for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot) {
         const auto slotNumber = static_cast<std::int32_t>(slot);
-        const std::u16string modeKey = numberedName(kModeKeyPrefix, slotNumber + 1);
         tagPROFILE_ICONINFO& entry = profiles[slot];
-        const std::int32_t n = config.readInt(kProfileDataSection, modeKey, kMissing);
-        if (n != kMissing) {
-            const std::u16string section = numberedName(kIconInfoSectionPrefix, n);
-            entry = tagPROFILE_ICONINFO{};
-            entry.ProfileID = n;
-            setFieldText(entry.ProfileName, config.readString(section, kProfileNameKey, u""));
-            setFieldText(entry.ProfileIconName,
-                         config.readString(section, kProfileIconNameKey, u""));
-            entry.ProfileColor =
-                static_cast<std::uint32_t>(config.readInt(section, kProfileColorKey, 0));
+        if (const std::int32_t n = entryNumber(config, slot); n != kMissing) {
+            entry = readEntry(config, n);
             continue;
         }
         // No entry yet: the slot's current one becomes entry number `slot`.
         const std::u16string section = numberedName(kIconInfoSectionPrefix, slotNumber);
-        config.writeInt(kProfileDataSection, modeKey, slotNumber);
+        config.writeInt(kProfileDataSection, numberedName(kModeKeyPrefix, slotNumber + 1),
+                        slotNumber);
         config.writeInt(section, kProfileIdKey, slotNumber);
         config.writeString(section, kProfileNameKey, fieldText(entry.ProfileName));
         config.writeString(section, kProfileIconNameKey, fieldText(entry.ProfileIconName));

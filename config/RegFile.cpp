@@ -262,7 +262,8 @@ void RegFile::appendHeader(Hive hive, const std::vector<std::u16string>& path) {
 void RegFile::setValue(Hive hive, const std::vector<std::u16string>& path, std::u16string_view name,
                        std::u16string_view valueText) {
     const auto existing = findValue(hive, path, name);
-    // An existing value keeps the spelling of its name, as the registry does.
+    // Names match without regard to case; an existing value keeps the spelling
+    // it was first written with.
     const std::u16string_view spelling =
         existing ? std::u16string_view(parsed_[*existing].name) : name;
     std::u16string content = spelling.empty() ? std::u16string(u"@") : stringValueText(spelling);

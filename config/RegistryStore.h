@@ -9,7 +9,7 @@
 
 namespace vornik {
 
-// The registry of the design, kept in `.reg`-syntax text files:
+// The suite's registry of keys and values, kept in `.reg`-syntax text files:
 //
 //   [HKEY_CURRENT_USER\SOFTWARE\VORNIK]
 //   "FWVersion"="15"

@@ -12,6 +12,11 @@ namespace vornik {
 
 inline constexpr std::size_t kProfileSlotCount = 6; // slot 0 ("PC Mode") and 1 to 5
 
+// Whether a slot number asked for by a message names an entry of the profile list.
+[[nodiscard]] constexpr bool isProfileSlot(std::int64_t slot) {
+    return slot >= 0 && slot < static_cast<std::int64_t>(kProfileSlotCount);
+}
+
 // The settings of config.ini with the profile list and the active profile.
 // It lives only in memory, so the gaps that alignment leaves are named
 // fields: the record stays free of padding and is reset as a whole.

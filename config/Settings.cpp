@@ -7,6 +7,7 @@
 #include "config/ProfileList.h"
 #include "config/RegistryStore.h"
 #include "config/SettingKeys.h"
+#include "config/UserRegistryKey.h"
 
 #include <cstddef>
 #include <cstring>
@@ -72,11 +73,7 @@ bool LoadSettings(const std::filesystem::path& dataFolder, SETTING_INFO& setting
     // only cost time.
     std::memset(static_cast<void*>(&settings), 0, offsetof(SETTING_INFO, active));
     ValidateSettings(settings);
-    for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot) {
-        settings.profiles[slot].ProfileID = static_cast<std::int32_t>(slot);
-        setFieldText(settings.profiles[slot].ProfileName,
-                     numberedName(u"Profile ", static_cast<int>(slot)));
-    }
+    settings.profiles = DefaultProfileList();
 
     IniFile config(configFilePath(dataFolder));
     bool saved = true;
@@ -98,7 +95,7 @@ bool WritePlugState(const std::filesystem::path& dataFolder, RegistryStore& regi
     IniFile config(configFilePath(dataFolder));
     const bool written = config.writeInt(kSettingSection, kPlugKey, plugged);
     const bool saved = config.save() && written;
-    // Fails without a trace when the key is missing: the suite never creates it.
+    // Skipped when the key is missing: EnsureUserRegistryKey makes it at start.
     registry.writeDword(kUserRegistryKey, kRegistryPlugValue, plugged);
     return saved;
 }

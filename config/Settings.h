@@ -29,11 +29,8 @@ bool WriteSettings(IniFile& config, const SETTING_INFO& settings);
 // lighting with the defaults of slot `ProfileIndex`.
 void ValidateSettings(SETTING_INFO& settings);
 
-// The key HKEY_CURRENT_USER\SOFTWARE\VORNIK; the suite never creates it.
-inline constexpr std::string_view kUserRegistryKey = "SOFTWARE\\VORNIK";
-
-// [Setting] Plug, then the registry's DevicePlug (skipped when the key is
-// missing). False when config.ini could not be saved.
+// [Setting] Plug, then the registry's DevicePlug (skipped when the key
+// kUserRegistryKey is missing). False when config.ini could not be saved.
 [[nodiscard]] bool WritePlugState(const std::filesystem::path& dataFolder, RegistryStore& registry,
                                   std::uint8_t plugged);
 // [Setting] FWVersion, then the registry's FWVersion (skipped when the key is

@@ -37,7 +37,10 @@ DeviceCommands::DeviceCommands(CUSBDriver& driver, Clock& clock)
     , clock_(clock) {}
 
 bool DeviceCommands::ensureLink() {
-    return driver_.linkOpen() || driver_.OpenDeviceLink();
+    if (driver_.linkOpen() || driver_.OpenDeviceLink())
+        return true;
+    ++failedReports_; // the command's report was never sent
+    return false;
 }
 
 bool DeviceCommands::send(std::uint16_t usage, std::span<const std::uint8_t> report) {
@@ -69,8 +72,8 @@ DeviceCommands::FirmwareVersion DeviceCommands::GetFirmwareVersion() {
     Report buffer{kQueryReport, 0x80};
     const bool written = send(kCommandUsage, buffer);
     clock_.sleepFor(pacingDelay_);
-    // The reply lands in the request's own buffer, as the keyboard's driver
-    // has always read it: a failed read leaves zeros in bytes 2 and 3.
+    // The reply is read into the request's own buffer: after a failed read
+    // bytes 2 and 3 still hold the request's zeros.
     const bool read = receive(kCommandUsage, buffer);
     clock_.sleepFor(pacingDelay_);
     char text[8];
@@ -105,8 +108,10 @@ std::optional<int> DeviceCommands::GetActiveProfile() {
 }
 
 bool DeviceCommands::SelectProfile(std::int64_t slot) {
-    if (!driver_.linkOpen())
+    if (!driver_.linkOpen()) {
+        ++failedReports_;
         return false;
+    }
     const bool ok = send(kCommandUsage, Report{kCommandReport, 0x03, byteOf(slot)});
     clock_.sleepFor(pacingDelay_);
     return ok;
@@ -114,7 +119,7 @@ bool DeviceCommands::SelectProfile(std::int64_t slot) {
 
 bool DeviceCommands::SetEffect(std::int64_t effect) {
     sendCommand({kCommandReport, 0x0A, byteOf(effect), 0x04, 0x04, 0x07}, kAfterHeader);
-    return true; // the keyboard's driver never looked at this result
+    return true; // a failed effect never stops an upload; failedReports() counts it
 }
 
 bool DeviceCommands::SetColour(std::int64_t slot, std::uint32_t colour) {

@@ -72,7 +72,7 @@ public:
 
     [[nodiscard]] std::chrono::milliseconds pacingDelay() const { return pacingDelay_; }
     // Reports that failed since the last reset, for telling a failed upload
-    // from a good one.
+    // from a good one; a command that found no link to send on counts as one.
     [[nodiscard]] int failedReports() const { return failedReports_; }
     void resetFailedReports() { failedReports_ = 0; }
 

@@ -105,7 +105,7 @@ void FakeHidAccess::stop() {
         c.open = false;
 }
 
-void FakeHidAccess::setFilter(const _DEVICE_FILTER& filter) {
+void FakeHidAccess::setFilter(const DEVICE_FILTER& filter) {
     std::lock_guard lock(mutex_);
     filter_ = filter;
 }

@@ -54,7 +54,7 @@ public:
     [[nodiscard]] int stopCount() const { return stops_; }
 
     void stop() override;
-    void setFilter(const _DEVICE_FILTER& filter) override;
+    void setFilter(const DEVICE_FILTER& filter) override;
     void setCallback(HidInputCallback callback) override;
     bool start(QObject* window, std::uint32_t message) override;
     bool write(std::uint16_t handle, std::span<const std::uint8_t> report) override;
@@ -77,7 +77,7 @@ private:
     std::map<std::uint16_t, Collection> collections_;
     std::map<std::uint16_t, std::deque<std::vector<std::uint8_t>>> replies_;
     std::vector<Write> writes_;
-    _DEVICE_FILTER filter_{};
+    DEVICE_FILTER filter_{};
     HidInputCallback callback_;
     QPointer<QObject> window_;
     std::uint32_t message_ = 0;

@@ -6,7 +6,7 @@
 
 namespace vornik {
 
-bool filterListsCollection(const _DEVICE_FILTER& filter, std::uint16_t usage,
+bool filterListsCollection(const DEVICE_FILTER& filter, std::uint16_t usage,
                            std::uint16_t usagePage) {
     const std::uint32_t count = std::min<std::uint32_t>(filter.entryCount, 10);
     for (std::uint32_t i = 0; i < count; ++i)
@@ -15,8 +15,8 @@ bool filterListsCollection(const _DEVICE_FILTER& filter, std::uint16_t usage,
     return false;
 }
 
-_DEVICE_STATE makeDeviceState(std::uint32_t event, std::uint16_t handle, std::uint16_t usage,
-                              std::uint16_t usagePage) {
+DEVICE_STATE makeDeviceState(std::uint32_t event, std::uint16_t handle, std::uint16_t usage,
+                             std::uint16_t usagePage) {
     return {event, handle, static_cast<std::uint32_t>(usage) << 16, usagePage};
 }
 
@@ -26,7 +26,7 @@ QEvent::Type DeviceNotifyEvent::eventType() {
 }
 
 DeviceNotifyEvent::DeviceNotifyEvent(std::uint32_t message, std::int64_t wParam,
-                                     const _DEVICE_STATE& state)
+                                     const DEVICE_STATE& state)
     : QEvent(eventType())
     , message(message)
     , wParam(wParam)

@@ -74,7 +74,7 @@ HidrawHidAccess::~HidrawHidAccess() {
     hid_exit();
 }
 
-void HidrawHidAccess::setFilter(const _DEVICE_FILTER& filter) {
+void HidrawHidAccess::setFilter(const DEVICE_FILTER& filter) {
     filter_ = filter;
 }
 

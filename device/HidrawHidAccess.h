@@ -49,7 +49,7 @@ public:
     ~HidrawHidAccess() override;
 
     void stop() override;
-    void setFilter(const _DEVICE_FILTER& filter) override;
+    void setFilter(const DEVICE_FILTER& filter) override;
     void setCallback(HidInputCallback callback) override;
     bool start(QObject* window, std::uint32_t message) override;
     bool write(std::uint16_t handle, std::span<const std::uint8_t> report) override;
@@ -88,7 +88,7 @@ private:
     Node* nodeOf(std::uint16_t handle) const;
 
     Transfer transfer_;
-    _DEVICE_FILTER filter_{};
+    DEVICE_FILTER filter_{};
     std::mutex callbackMutex_;
     HidInputCallback callback_;
     QPointer<QObject> window_;

@@ -23,7 +23,7 @@ SimHidAccess::~SimHidAccess() {
     stop();
 }
 
-void SimHidAccess::setFilter(const _DEVICE_FILTER& filter) {
+void SimHidAccess::setFilter(const DEVICE_FILTER& filter) {
     std::lock_guard lock(mutex_);
     filter_ = filter;
 }

@@ -34,7 +34,7 @@ public:
     ~SimHidAccess() override;
 
     void stop() override;
-    void setFilter(const _DEVICE_FILTER& filter) override;
+    void setFilter(const DEVICE_FILTER& filter) override;
     void setCallback(HidInputCallback callback) override;
     bool start(QObject* window, std::uint32_t message) override;
     bool write(std::uint16_t handle, std::span<const std::uint8_t> report) override;
@@ -67,7 +67,7 @@ private:
     std::mutex mutex_;
     QObject* window_ = nullptr;
     std::uint32_t message_ = 0;
-    _DEVICE_FILTER filter_{};
+    DEVICE_FILTER filter_{};
     std::condition_variable replyArrived_;
     int fd_ = -1;
     std::thread reader_;

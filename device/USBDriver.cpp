@@ -54,8 +54,8 @@ void CUSBDriver::setNotifyWindow(BusWindow* window) {
     notifyWindow_ = window;
 }
 
-_DEVICE_FILTER CUSBDriver::keyboardFilter() {
-    _DEVICE_FILTER filter{};
+DEVICE_FILTER CUSBDriver::keyboardFilter() {
+    DEVICE_FILTER filter{};
     filter.vendorId = kVendorId;
     filter.productId = kProductId;
     filter.entryCount = kInterfaceCount;
@@ -80,7 +80,7 @@ bool CUSBDriver::OpenDeviceLink() {
 }
 
 void CUSBDriver::Reinitialise() {
-    hid_->setFilter(_DEVICE_FILTER{});
+    hid_->setFilter(DEVICE_FILTER{});
     hid_->setCallback(nullptr);
     hid_->stop();
     linkOpen_ = 0;
@@ -88,10 +88,14 @@ void CUSBDriver::Reinitialise() {
 }
 
 std::uint16_t CUSBDriver::InterfaceHandle(std::uint16_t usage) const {
-    for (const _DEVICE_STATE& entry : interfaces_)
+    for (const DEVICE_STATE& entry : interfaces_)
         if (stateUsage(entry) == usage && stateUsagePage(entry) == kUsagePage)
             return stateHandle(entry);
     return 0;
+}
+
+bool CUSBDriver::arrivalListed(std::int64_t arrival) const {
+    return std::find(arrivals_.begin(), arrivals_.end(), arrival) != arrivals_.end();
 }
 
 bool CUSBDriver::event(QEvent* event) {
@@ -110,7 +114,7 @@ bool CUSBDriver::event(QEvent* event) {
     return QObject::event(event);
 }
 
-void CUSBDriver::OnInterfaceNotification(const _DEVICE_STATE& state) {
+void CUSBDriver::OnInterfaceNotification(const DEVICE_STATE& state) {
     const auto trace = [&](const char* what) {
         qCDebug(lcDevice).noquote()
             << QString::asprintf("%s:dwDeviceID=%x,usage:0x%x,uagePage:0x%x", what,
@@ -127,9 +131,13 @@ void CUSBDriver::OnInterfaceNotification(const _DEVICE_STATE& state) {
             *listed = state;
             return;
         }
+        // Numbered from 1, so that 0 never names an arrival.
+        if (++lastArrival_ == 0)
+            ++lastArrival_;
         interfaces_.push_back(state);
+        arrivals_.push_back(lastArrival_);
         linkOpen_ = 1;
-        postToNotifyWindow(msg::kDevicePlug, 0, 1);
+        postToNotifyWindow(msg::kDevicePlug, lastArrival_, 1);
         return;
     }
     trace("MONITORCLOSE");
@@ -138,6 +146,7 @@ void CUSBDriver::OnInterfaceNotification(const _DEVICE_STATE& state) {
         return stateHandle(e) == stateHandle(state);
     });
     if (closed != interfaces_.end()) {
+        arrivals_.erase(arrivals_.begin() + (closed - interfaces_.begin()));
         interfaces_.erase(closed);
         lastOneGone = interfaces_.empty() && linkOpen_ != 0;
     }

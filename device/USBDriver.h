@@ -47,22 +47,27 @@ public:
     [[nodiscard]] std::uint16_t InterfaceHandle(std::uint16_t usage) const;
 
     [[nodiscard]] bool linkOpen() const { return linkOpen_ != 0; }
-    [[nodiscard]] const std::vector<_DEVICE_STATE>& interfaces() const { return interfaces_; }
+    [[nodiscard]] const std::vector<DEVICE_STATE>& interfaces() const { return interfaces_; }
+    // Whether the interface whose arrival posted this number (the wParam of
+    // its plug message) is still listed: not when it has closed since.
+    [[nodiscard]] bool arrivalListed(std::int64_t arrival) const;
     [[nodiscard]] HidAccess& hid() { return *hid_; }
 
     // The keyboard's filter: vendor, product and the five vendor collections.
-    [[nodiscard]] static _DEVICE_FILTER keyboardFilter();
+    [[nodiscard]] static DEVICE_FILTER keyboardFilter();
 
 protected:
     bool event(QEvent* event) override;
 
 private:
-    void OnInterfaceNotification(const _DEVICE_STATE& state);
+    void OnInterfaceNotification(const DEVICE_STATE& state);
     void OnInputReport(std::uint32_t id, std::span<const std::uint8_t> report);
     void postToNotifyWindow(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
 
     std::unique_ptr<HidAccess> hid_;
-    std::vector<_DEVICE_STATE> interfaces_;
+    std::vector<DEVICE_STATE> interfaces_;
+    std::vector<std::uint32_t> arrivals_; // the arrival number of each listed interface
+    std::uint32_t lastArrival_ = 0;
     std::int32_t linkOpen_ = 0;
     BusWindow* notifyWindow_ = nullptr;
 };

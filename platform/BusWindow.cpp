@@ -73,6 +73,7 @@ BusWindow::BusWindow(const QString& title, QObject* parent)
     connection_.registerObject(QStringLiteral("/"), this, QDBusConnection::ExportAdaptors);
     if (!connection_.registerService(address_.busName())) {
         qCDebug(lcBus) << "bus name taken:" << address_.busName();
+        nameTaken_ = true;
         connection_.unregisterObject(QStringLiteral("/"));
         connection_.disconnect(QString(), QStringLiteral("/"),
                                QString::fromLatin1(kWindowInterface), QStringLiteral("Broadcast"),

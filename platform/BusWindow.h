@@ -48,6 +48,8 @@ public:
     [[nodiscard]] bool isTopLevel() const { return address_.child.isEmpty(); }
     // False when there is no session bus or another process owns the name.
     [[nodiscard]] bool isOnBus() const { return onBus_; }
+    // True when the session bus was reached but another process owns the name.
+    [[nodiscard]] bool busNameTaken() const { return nameTaken_; }
 
     // Delivery as the bus does it: post queues behind the messages already
     // waiting; send runs the handler now and returns its result.
@@ -99,6 +101,7 @@ private:
     QString connectionName_; // our own connection; empty for a child window
     QDBusConnection connection_;
     bool onBus_ = false;
+    bool nameTaken_ = false;
     std::map<unsigned, std::unique_ptr<QTimer>> timers_;
     std::unique_ptr<QTimer> busWatch_;
 };

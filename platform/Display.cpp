@@ -14,7 +14,11 @@ bool isSet(const char* name) {
 } // namespace
 
 bool displayAvailable() {
-    return isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+    return isSet("QT_QPA_PLATFORM") || displayServerNamed();
+}
+
+bool displayServerNamed() {
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
 }
 
 } // namespace vornik

@@ -8,4 +8,8 @@ namespace vornik {
 // suite's programs run headless instead of failing to start.
 [[nodiscard]] bool displayAvailable();
 
+// Whether a display server is named in the environment (DISPLAY or
+// WAYLAND_DISPLAY), whatever Qt platform is chosen.
+[[nodiscard]] bool displayServerNamed();
+
 } // namespace vornik

@@ -51,10 +51,19 @@ std::int64_t CHidWnd::OnDeviceEventMessage(std::int64_t wParam, std::int64_t lPa
 
 void CHidWnd::OnDeviceEvent(std::uint8_t value, std::uint8_t code, std::uint8_t flag) {
     const std::int64_t slot = settings_.ProfileIndex;
-    const auto saveActiveProfile = [&] {
-        WriteProfileFile(context_.dataFolder,
-                         fieldText(settings_.profiles[settings_.ProfileIndex].ProfileName), {},
-                         settings_.active);
+    // Only the value the keyboard changed goes into the file: a page may have
+    // saved the profile since the service last read it, and its upload request
+    // may still be queued behind this event.
+    const auto saveLightValue = [&](std::uint8_t LIGHT_INFO::*field) {
+        if (!isProfileSlot(settings_.ProfileIndex))
+            return;
+        const auto name = fieldText(settings_.profiles[settings_.ProfileIndex].ProfileName);
+        if (WriteProfileLightValue(context_.dataFolder, name, {}, settings_.active.lightInfo,
+                                   field))
+            return;
+        // A file that has gone gets the whole profile as the service holds it
+        // (one that cannot be saved refuses this as well).
+        WriteProfileFile(context_.dataFolder, name, {}, settings_.active);
     };
     // The keyboard has applied each change already; the service only follows.
     switch (code) {
@@ -62,21 +71,21 @@ void CHidWnd::OnDeviceEvent(std::uint8_t value, std::uint8_t code, std::uint8_t 
         if (value <= 9) {
             windows::postToPage(msg::kEffectChanged, slot, value);
             settings_.active.lightInfo.effect = value;
-            saveActiveProfile();
+            saveLightValue(&LIGHT_INFO::effect);
         }
         return;
     case kOptionEvent:
         if (value <= 1) {
             windows::postToPage(msg::kOptionChanged, slot, value);
             settings_.active.lightInfo.option = value;
-            saveActiveProfile();
+            saveLightValue(&LIGHT_INFO::option);
         }
         return;
     case kBrightnessEvent:
         if (value <= 4) {
             windows::postToPage(msg::kBrightnessChanged, slot, value + 1);
             settings_.active.lightInfo.brightness = static_cast<std::uint8_t>(value + 1);
-            saveActiveProfile();
+            saveLightValue(&LIGHT_INFO::brightness);
         }
         return;
     case kProfileKeyEvent:

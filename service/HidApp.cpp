@@ -5,6 +5,7 @@
 #include "platform/BusClient.h"
 #include "platform/Folders.h"
 #include "platform/Trace.h"
+#include "platform/WindowDirectory.h"
 #include "service/HidWnd.h"
 #include "service/LoadingWindowHost.h"
 
@@ -43,8 +44,7 @@ bool CHidApp::InitInstance() {
         return false;
     }
     programFolder_ = programFolder();
-    dataFolder_ = EnsureDataFolder("VORNIK") / "";
-    loadingWindow_ = std::make_unique<LoadingWindowHost>(programFolder_);
+    dataFolder_ = vornik::DataFolder() / ""; // made once the service's name is free
 
     // Made before the thread starts, so the thread sees it whole.
     serviceRunner_ = std::make_unique<ThreadRunner>();
@@ -52,6 +52,12 @@ bool CHidApp::InitInstance() {
     serviceThread_.start();
     // The window and everything it owns are made on the thread that runs them.
     serviceRunner_->run([this] { createWindow(); });
+    if (!window_) {
+        qCDebug(lcService) << "another service owns the service window's name";
+        ExitInstance();
+        return false;
+    }
+    loadingWindow_ = std::make_unique<LoadingWindowHost>(programFolder_);
 
     // Signals of the service thread reach the loading window queued, in order.
     QObject::connect(window_.get(), &CHidWnd::loadingStarted, loadingWindow_.get(),
@@ -69,12 +75,23 @@ bool CHidApp::InitInstance() {
 }
 
 void CHidApp::createWindow() {
+    // A service whose lock lives in another folder (another runtime folder, or
+    // none) may run already; its window then owns the name. Like a second
+    // start, this one ends before it touches the store or the keyboard.
+    // Without any session bus the service runs all the same.
+    if (windowExists(windows::service()))
+        return;
+    EnsureDataFolder("VORNIK");
     ServiceContext context;
     context.programFolder = programFolder_;
     context.dataFolder = dataFolder_;
     context.hid = createHidAccessFromEnvironment();
     context.clock = protocolClock();
     window_ = std::make_unique<CHidWnd>(std::move(context));
+    if (window_->busNameTaken()) {
+        window_.reset(); // another service took the name a moment ago
+        return;
+    }
     window_->OnCreate();
 }
 

@@ -30,7 +30,8 @@ public:
     ~CHidApp();
 
     // Start-up in the service's order. False when another instance already
-    // runs: the process then ends at once, having touched nothing.
+    // runs (it holds the lock or owns the service window's name on the bus):
+    // the process then ends at once, having touched nothing.
     bool InitInstance();
     // Shutdown: the window first (it tells the on-screen display), then the
     // service thread, then the lock.

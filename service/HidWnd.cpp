@@ -2,6 +2,7 @@
 
 #include "base/WindowMessages.h"
 #include "config/Settings.h"
+#include "config/UserRegistryKey.h"
 #include "platform/BusClient.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/RegisteredMessages.h"
@@ -38,6 +39,9 @@ CHidWnd::~CHidWnd() {
 
 void CHidWnd::OnCreate() {
     syncMessage_ = registerWindowMessage(QString::fromLatin1(windows::kSyncMessageName));
+    // Before the first plug procedure, which keeps its values below the key.
+    if (!EnsureUserRegistryKey(context_.registry))
+        qCWarning(lcService) << "the user's registry key could not be made";
     driver_.setNotifyWindow(this);
     if (driver_.OpenDeviceLink())
         StartTrayProgram();
@@ -78,8 +82,11 @@ std::int64_t CHidWnd::OnLoadSettings(std::int64_t, std::int64_t) {
 }
 
 std::int64_t CHidWnd::OnSelectProfile(std::int64_t slot, std::int64_t) {
-    // The pages have chosen a slot; nothing is saved and no file is read.
-    settings_.ProfileIndex = static_cast<std::uint8_t>(slot);
+    // The pages have chosen a slot; nothing is saved and no file is read. The
+    // keyboard is told whatever was asked, but only a slot of the profile list
+    // becomes the active one: the next lighting change names its file by it.
+    if (isProfileSlot(slot))
+        settings_.ProfileIndex = static_cast<std::uint8_t>(slot);
     commands_.SelectProfile(slot);
     return 0;
 }

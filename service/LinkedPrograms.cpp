@@ -7,7 +7,16 @@
 #include "platform/Trace.h"
 #include "service/HidWnd.h"
 
+#include <chrono>
+
 namespace vornik {
+
+namespace {
+
+// A started program gets a moment before the service handles the next key.
+constexpr std::chrono::milliseconds kAfterProgramStart{5};
+
+} // namespace
 
 void CHidWnd::CheckForegroundProgram() {
     const auto foreground = foregroundFinder_.find();
@@ -28,8 +37,8 @@ void CHidWnd::LaunchKeyProgram(std::size_t keyIndex) {
     if (path.empty())
         return;
     // A missing program or one that cannot start is not reported.
-    if (const auto target = ResolveLaunchTarget(path))
-        startLaunchTarget(*target);
+    if (const auto target = ResolveLaunchTarget(path); target && startLaunchTarget(*target))
+        context_.clock->sleepFor(kAfterProgramStart);
 }
 
 } // namespace vornik

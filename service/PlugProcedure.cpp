@@ -17,7 +17,14 @@ void CHidWnd::postPlugToFrameAndCloseDialogs(bool plugged) {
         postWindowMessage({QString::fromLatin1(title), {}}, msg::kClose, 0, 0);
 }
 
-std::int64_t CHidWnd::OnDevicePlug(std::int64_t, std::int64_t plugged) {
+std::int64_t CHidWnd::OnDevicePlug(std::int64_t arrival, std::int64_t plugged) {
+    // Every interface that opened queued a run. One that has closed again
+    // before its turn (the keyboard was replugged meanwhile) needs none: its
+    // firmware query alone would hold the service for three seconds.
+    if (plugged != 0 && arrival != 0 && !driver_.arrivalListed(arrival)) {
+        qCDebug(lcService) << "interface arrival" << arrival << "has gone: no plug procedure";
+        return 0;
+    }
     savedProfile_ = -1;
     std::u16string version;
     if (plugged != 0) {

@@ -18,7 +18,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr std::int64_t kLastSlot = 5;
 constexpr std::uint8_t kSingleColourEffect = 16;
 constexpr std::uint8_t kPerKeyColourEffect = 19;
 
@@ -31,7 +30,7 @@ constexpr milliseconds kAfterColour{200};
 } // namespace
 
 void CHidWnd::ActivateProfile(std::int64_t slot, bool force) {
-    if (slot < 0 || slot > kLastSlot)
+    if (!isProfileSlot(slot))
         return;
     if (slot != settings_.ProfileIndex) {
         settings_.ProfileIndex = static_cast<std::uint8_t>(slot);
@@ -106,7 +105,8 @@ void CHidWnd::WriteProfileToDevice(bool sendCommand0F) {
 void CHidWnd::SwitchProfileOnDevice(std::int64_t slot) {
     commands_.resetFailedReports();
     showLoadingWindow();
-    settings_.ProfileIndex = static_cast<std::uint8_t>(slot);
+    if (isProfileSlot(slot))
+        settings_.ProfileIndex = static_cast<std::uint8_t>(slot);
     setProgress(20);
     LoadServiceSettings(context_.dataFolder, settings_, links_);
     const std::uint8_t effect = settings_.active.lightInfo.effect;

@@ -1,5 +1,7 @@
 #include "base/FileSizeSignal.h"
 #include "platform/Display.h"
+#include "platform/RestartInPlace.h"
+#include "platform/SessionDisplayWatch.h"
 #include "platform/TerminationSignals.h"
 #include "service/HidApp.h"
 
@@ -8,8 +10,18 @@
 #include <QGuiApplication>
 
 #include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRestartFailed = 1; // the user's service manager starts us again
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    // Before Qt takes out the options it knows: a restart passes on all of them.
+    const std::vector<std::string> arguments(argv, argv + argc);
     // The loading window needs a display; without one the service runs headless.
     const auto application = vornik::displayAvailable()
                                  ? std::make_unique<QApplication>(argc, argv)
@@ -24,7 +36,26 @@ int main(int argc, char* argv[]) {
     vornik::CHidApp service;
     if (!service.InitInstance())
         return 0; // a second start is a no-op
+
+    // Started before the graphical session named its display, the service
+    // would go without the loading window and linked programs for the whole
+    // session: when the display appears, it starts again in place with it.
+    QStringList displayEntries;
+    std::unique_ptr<vornik::SessionDisplayWatch> displayWatch;
+    if (!vornik::displayServerNamed()) {
+        displayWatch = std::make_unique<vornik::SessionDisplayWatch>();
+        QObject::connect(displayWatch.get(), &vornik::SessionDisplayWatch::displayAppeared,
+                         [&displayEntries](const QStringList& entries) {
+                             displayEntries = entries;
+                             QCoreApplication::exit(0);
+                         });
+        displayWatch->start();
+    }
     const int status = QCoreApplication::exec();
+    displayWatch.reset();
     service.ExitInstance();
-    return status;
+    if (displayEntries.isEmpty())
+        return status;
+    vornik::restartInPlace(arguments, displayEntries);
+    return kRestartFailed;
 }

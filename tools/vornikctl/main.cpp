@@ -1,7 +1,6 @@
 // vornikctl: the suite's command line. Talks to the service and to any
 // window of the suite over the session bus.
 
-#include "base/FileSizeSignal.h"
 #include "base/Utf16.h"
 #include "base/WindowMessages.h"
 #include "config/DataFolder.h"
@@ -203,10 +202,8 @@ int statusVerb(const QStringList&) {
               QStringLiteral("firmware: %1")
                   .arg(firmware.trimmed().isEmpty() ? QStringLiteral("unknown") : firmware));
     printLine(stdout, QStringLiteral("active:   slot %1").arg(active));
-    vornik::ProfileList profiles{};
-    if (!vornik::ReadProfileList(dataFolder, config, profiles))
-        printLine(stderr,
-                  QStringLiteral("vornikctl: the completed profile list could not be saved"));
+    // Only the service completes the list in the store; the tool only looks.
+    const vornik::ProfileList profiles = vornik::ViewProfileList(config);
     for (std::size_t slot = 0; slot < profiles.size(); ++slot)
         printLine(stdout, QStringLiteral("slot %1:   %2%3")
                               .arg(slot)
@@ -263,9 +260,6 @@ bool isHelp(const QString& arg) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // "status" completes the profile list in the store; a file-size limit must
-    // fail that save, not end the program.
-    vornik::ignoreFileSizeSignal();
     QCoreApplication application(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {

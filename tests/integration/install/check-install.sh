@@ -24,6 +24,16 @@ unit="$prefix/lib/systemd/user/vornikhid.service"
 [ -f "$unit" ] || fail "the systemd user unit is missing"
 grep -qx 'BusName=org.vornik.Window.VORNIK_5fHid' "$unit" || fail "the unit names no bus name"
 grep -q '^ExecStart=/.*/vornikhid$' "$unit" || fail "the unit starts no vornikhid"
+# Tied to the graphical session, which names the display, not to the user's
+# default target that may come first.
+for line in PartOf=graphical-session.target After=graphical-session.target \
+            WantedBy=graphical-session.target; do
+    grep -qx "$line" "$unit" || fail "the unit lacks $line"
+done
+! grep -q '^WantedBy=default.target' "$unit" || fail "the unit still starts with default.target"
+# A restart in place gives the bus name up for a moment; systemd would stop a
+# Type=dbus service for that.
+! grep -qx 'Type=dbus' "$unit" || fail "the unit is Type=dbus"
 activation="$prefix/share/dbus-1/services/org.vornik.Window.VORNIK_5fHid.service"
 [ -f "$activation" ] || fail "the D-Bus activation file is missing"
 grep -qx 'Name=org.vornik.Window.VORNIK_5fHid' "$activation" || fail "activation for the wrong name"

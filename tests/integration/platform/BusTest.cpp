@@ -110,4 +110,7 @@ TEST(Bus, TitleOwnedByAnotherProcessIsNotTaken) {
     auto window = startWindow(QStringLiteral("Taken"));
     BusWindow mine(QStringLiteral("Taken"));
     EXPECT_FALSE(mine.isOnBus());
+    EXPECT_TRUE(mine.busNameTaken());
+    BusWindow free(QStringLiteral("Free"));
+    EXPECT_FALSE(free.busNameTaken());
 }

@@ -4,14 +4,13 @@
 // waits are shortened (VORNIK_TEST_WAIT_DIVISOR) and the simulator's timing
 // check relaxed; its sequence checks stay on.
 #include "config/DataFolder.h"
-#include "config/RegistryStore.h"
 #include "platform/BusClient.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 
 #include <filesystem>
 #include <fstream>
@@ -38,8 +37,6 @@ protected:
     void SetUp() override { start({}); }
 
     void start(const QStringList& serviceEnvironment) {
-        // The registry key the installer would make, so the service's values land.
-        RegistryStore::openDefault().createKey("SOFTWARE\\VORNIK");
         simulator = std::make_unique<ChildProcess>(
             ChildProcess::builtProgram("vornik-kbsim"),
             QStringList{QStringLiteral("serve"), QStringLiteral("--socket"), socketPath(),
@@ -118,23 +115,11 @@ protected:
     void SetUp() override { startOnXServer({}); }
 
     void startOnXServer(const QStringList& serviceEnvironment) {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        if (!VirtualDisplay::available())
             GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
-        // Xvfb names its display on standard output when it is ready.
-        server = std::make_unique<ChildProcess>(
-            QStringLiteral("Xvfb"),
-            QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
-                        QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
-        ASSERT_TRUE(test::processEventsUntil([&] {
-            for (const QString& line : server->lines())
-                if (!line.isEmpty() && line.front().isDigit()) {
-                    display = u':' + line.trimmed();
-                    return true;
-                }
-            return false;
-        }));
+        server = std::make_unique<VirtualDisplay>();
+        display = server->name();
+        ASSERT_FALSE(display.isEmpty());
         const auto config =
             std::filesystem::path(qPrintable(qEnvironmentVariable("HOME"))) / "jwmrc";
         std::ofstream(config)
@@ -150,7 +135,7 @@ protected:
     }
 
     QString display;
-    std::unique_ptr<ChildProcess> server;
+    std::unique_ptr<VirtualDisplay> server;
     std::unique_ptr<ChildProcess> windowManager;
 };
 

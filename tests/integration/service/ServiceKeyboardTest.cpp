@@ -182,6 +182,14 @@ TEST_F(ServiceKeyboardTest, PlugWritesTheFirmwareVersion) {
               "15");
 }
 
+TEST_F(ServiceKeyboardTest, AFreshStartKeepsThePlugStateInTheRegistryToo) {
+    // Nothing made the user's registry key before the service started.
+    const auto registry = RegistryStore::openDefault();
+    EXPECT_EQ(registry.readDword(RegistryHive::CurrentUser, "SOFTWARE\\VORNIK", "DevicePlug"), 1u);
+    EXPECT_EQ(registry.readString(RegistryHive::CurrentUser, "SOFTWARE\\VORNIK", "FWVersion"),
+              "15");
+}
+
 TEST_F(ServiceKeyboardTest, VornikctlDrivesTheService) {
     const auto vornikctl = [](const QStringList& args) {
         ChildProcess tool(ChildProcess::builtProgram("vornikctl"), args);

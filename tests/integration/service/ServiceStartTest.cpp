@@ -42,6 +42,28 @@ TEST(ServiceStart, SecondStartEndsAtOnceAndLeavesOneService) {
     EXPECT_EQ(busWindowTitles().count(QStringLiteral("VORNIK_Hid")), 1);
 }
 
+TEST(ServiceStart, AServiceThatCannotOwnItsBusNameEndsHavingTouchedNothing) {
+    // A service whose lock lives elsewhere (another runtime folder) owns the name.
+    ChildProcess first(ChildProcess::builtProgram("bus-test-window"),
+                       {QStringLiteral("--title"), QStringLiteral("VORNIK_Hid")});
+    ASSERT_TRUE(first.waitForLine(QStringLiteral("ready")));
+    ChildProcess second(ChildProcess::builtProgram("vornikhid"), {}, kTraceOn);
+    ASSERT_TRUE(second.waitForExit());
+    EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(std::filesystem::exists(DataFolder()));
+    EXPECT_TRUE(windowExists(kService));
+}
+
+TEST(ServiceStart, WithoutASessionBusTheServiceRunsAllTheSame) {
+    ChildProcess service(ChildProcess::builtProgram("vornikhid"), {},
+                         kTraceOn + QStringList{QStringLiteral(
+                                        "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus")});
+    ASSERT_TRUE(service.waitForLine(QStringLiteral("service window not on the bus")));
+    EXPECT_FALSE(service.waitForExit(std::chrono::milliseconds(500)));
+    EXPECT_TRUE(std::filesystem::is_directory(DataFolder()));
+}
+
 TEST(ServiceStart, FirstStartCreatesTheDataFolderAndStartsTheTray) {
     auto service = startService();
     EXPECT_TRUE(std::filesystem::is_directory(DataFolder()));

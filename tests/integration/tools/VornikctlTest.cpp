@@ -1,6 +1,11 @@
 // vornikctl run as a user would, against windows of another process.
 #include "tests/support/ChildProcess.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include <gtest/gtest.h>
 
 using vornik::test::ChildProcess;
@@ -94,4 +99,23 @@ TEST(Vornikctl, HelpForEveryVerb) {
         EXPECT_TRUE(run.lines.value(0).startsWith(QStringLiteral("usage: vornikctl ")));
     }
     EXPECT_EQ(vornikctl({QStringLiteral("--help")}).status, 0);
+}
+
+TEST(Vornikctl, StatusReadsTheStoreWithoutWritingIt) {
+    // Settings written before the profile list was ever completed.
+    const auto folder =
+        std::filesystem::path(qPrintable(qEnvironmentVariable("XDG_CONFIG_HOME"))) / "VORNIK";
+    std::filesystem::create_directories(folder);
+    const auto config = folder / "config.ini";
+    const std::string settings = "[Setting]\r\nPlug=1\r\nFWVersion=15\r\nProfile=2\r\n";
+    std::ofstream(config, std::ios::binary) << settings;
+
+    const ToolRun run = vornikctl({QStringLiteral("status")});
+    EXPECT_TRUE(run.lines.contains(QStringLiteral("slot 0:   Profile 0")))
+        << run.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(run.lines.contains(QStringLiteral("slot 2:   Profile 2 (active)")));
+
+    std::ifstream in(config, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), settings);
+    EXPECT_FALSE(std::filesystem::exists(folder / "Profiles"));
 }

@@ -212,11 +212,13 @@ TEST_F(DeviceCommandsTest, ClosedLinkIsOpenedFirstExceptForSelectProfile) {
     hid->clearWrites();
     EXPECT_FALSE(commands->SelectProfile(2));
     EXPECT_TRUE(hid->writes().empty());
+    EXPECT_EQ(commands->failedReports(), 1);
 
     hid->setStartResult(false); // the access layer cannot start: nothing is sent
     EXPECT_FALSE(commands->SetKeyMode(1));
     EXPECT_FALSE(commands->UploadKeymap(1, std::array<std::uint8_t, 138>{}));
     EXPECT_TRUE(hid->writes().empty());
+    EXPECT_EQ(commands->failedReports(), 3); // one for each command
 
     hid->setStartResult(true); // it starts again: the command is sent (to no interface)
     EXPECT_FALSE(commands->SetKeyMode(1));

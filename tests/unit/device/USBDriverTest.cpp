@@ -46,8 +46,15 @@ protected:
     std::unique_ptr<CUSBDriver> driver;
 };
 
-const Received kPlugged{0x5401, 0, 1};
 const Received kRemoved{0x5401, 0, 0};
+
+// The plug messages of `count` arrivals, numbered from `first`.
+std::vector<Received> arrivals(std::int64_t first, std::int64_t count) {
+    std::vector<Received> plugs;
+    for (std::int64_t n = first; n < first + count; ++n)
+        plugs.push_back({0x5401, n, 1});
+    return plugs;
+}
 
 } // namespace
 
@@ -55,8 +62,9 @@ TEST_F(USBDriverTest, EachNewInterfacePostsAPlugAndReplugPostsThemAgain) {
     ASSERT_TRUE(driver->OpenDeviceLink());
     hid->plugKeyboard();
     settle();
-    EXPECT_EQ(plugMessages(), std::vector<Received>(5, kPlugged));
+    EXPECT_EQ(plugMessages(), arrivals(1, 5));
     EXPECT_EQ(driver->interfaces().size(), 5u);
+    EXPECT_TRUE(driver->arrivalListed(5));
     EXPECT_TRUE(driver->linkOpen());
 
     service.received.clear();
@@ -65,11 +73,12 @@ TEST_F(USBDriverTest, EachNewInterfacePostsAPlugAndReplugPostsThemAgain) {
     EXPECT_EQ(plugMessages(), std::vector<Received>{kRemoved}); // only the last one tells
     EXPECT_FALSE(driver->linkOpen());
     EXPECT_EQ(driver->InterfaceHandle(2), 0);
+    EXPECT_FALSE(driver->arrivalListed(5));
 
     service.received.clear();
     hid->plugKeyboard();
     settle();
-    EXPECT_EQ(plugMessages(), std::vector<Received>(5, kPlugged));
+    EXPECT_EQ(plugMessages(), arrivals(6, 5)); // new arrivals, new numbers
 }
 
 TEST_F(USBDriverTest, InterfacesPresentAtStartAreNotifiedToo) {

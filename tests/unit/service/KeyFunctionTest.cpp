@@ -159,3 +159,12 @@ TEST_F(KeyFunctionTest, LaunchKeysStartTheirProgramOncePerHalfSecond) {
     EXPECT_EQ(startsAfter({0ms, 600ms}), 2);
     EXPECT_EQ(startsAfter({0ms, 300ms, 300ms}), 2); // the third comes 600 ms after the first
 }
+
+TEST_F(KeyFunctionTest, ALaunchKeyPausesFiveMillisecondsAfterStartingItsProgram) {
+    assign(0x180, u"/bin/true");
+    clock.clearSleeps();
+    key(true, 0xFE);
+    key(false, 0xFE);
+    test::processEventsUntil([] { return false; }, 150ms); // the launch request posted to itself
+    EXPECT_EQ(clock.sleeps(), std::vector<Clock::Duration>{5ms});
+}
