@@ -37,6 +37,20 @@ public:
     std::function<void()> call;
 };
 
+// A copy of a window's bus connection held by a child of the window, so that
+// the connection is let go only when the window's children go: after the
+// window's own teardown has dropped the bus's links to it. Let go earlier, the
+// bus thread tears the connection down while the window still links to it.
+class ConnectionKeeper : public QObject {
+public:
+    ConnectionKeeper(const QDBusConnection& connection, QObject* window)
+        : QObject(window)
+        , connection_(connection) {}
+
+private:
+    QDBusConnection connection_;
+};
+
 struct LocalWindows {
     QMutex mutex;
     QHash<QString, BusWindow*> byAddress;
@@ -121,6 +135,7 @@ BusWindow::~BusWindow() {
                                    SLOT(onBroadcast(QString, qlonglong, qlonglong)));
         connection_.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
         connection_.unregisterService(address_.busName());
+        new ConnectionKeeper(connection_, this);
         QDBusConnection::disconnectFromBus(connectionName_);
     } else if (onBus_) {
         connection_.unregisterObject(address_.objectPath());
