@@ -52,7 +52,7 @@ std::uint32_t KeyboardLayout::scanCodeOf(std::uint32_t virtualKey, bool* extende
     if (virtualKey == 0 || virtualKey > 0xFF) {
         return 0;
     }
-    // Plain keys first, as Windows does: the keypad's 8 answers VK_NUMPAD8 and
+    // Plain keys before extended ones: the keypad's 8 answers VK_NUMPAD8 and
     // the arrow up key, sharing its scan code 0x48, answers VK_UP.
     for (std::uint32_t s = 1; s <= kLastScanCode; ++s) {
         if (keyVirtualKey(static_cast<std::uint8_t>(s), false) == virtualKey) {

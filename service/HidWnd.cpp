@@ -54,7 +54,8 @@ std::int64_t CHidWnd::windowMessage(std::uint32_t message, std::int64_t wParam,
                                     std::int64_t lParam) {
     qCDebug(lcService).nospace() << "message 0x" << Qt::hex << message << Qt::dec << " wParam "
                                  << wParam << " lParam " << lParam;
-    // Looked at before the message map, as the window procedure does.
+    // These two come before the message map: the link's reset and the
+    // registered message are numbers the map cannot hold as constants.
     if (message == msg::kReinitialiseLink)
         return OnReinitialiseLink(wParam, lParam);
     if (syncMessage_ != 0 && message == syncMessage_)

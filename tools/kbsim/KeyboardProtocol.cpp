@@ -38,7 +38,7 @@ enum class Kind {
 
 } // namespace
 
-struct CommandSpec {
+struct KnownCommand {
     std::uint8_t reportId;
     std::uint8_t command; // byte 1; for data reports the sequence number, not checked here
     bool anyCommand;
@@ -53,7 +53,7 @@ struct CommandSpec {
 namespace {
 
 // The queries' waits include their read and the pacing after it.
-const CommandSpec kSpecs[] = {
+const KnownCommand kKnownCommands[] = {
     {0x07, 0x80, false, kCommandUsage, 8, milliseconds(3000), milliseconds(40), Kind::FirmwareQuery,
      "GetFirmwareVersion"},
     {0x07, 0x01, false, kCommandUsage, 8, {}, milliseconds(20), Kind::ReportRate, "SetReportRate"},
@@ -94,10 +94,10 @@ const CommandSpec kSpecs[] = {
     {0x0C, 0, true, kMacroUsage, 8, {}, milliseconds(60), Kind::MacroData, "MacroData"},
 };
 
-const CommandSpec* findSpec(std::span<const std::uint8_t> r) {
+const KnownCommand* findKnownCommand(std::span<const std::uint8_t> r) {
     if (r.size() < 2)
         return nullptr;
-    for (const auto& known : kSpecs)
+    for (const auto& known : kKnownCommands)
         if (known.reportId == r[0] && (known.anyCommand || known.command == r[1]))
             return &known;
     return nullptr;
@@ -168,7 +168,7 @@ void KeyboardProtocol::hostLost() {
 
 void KeyboardProtocol::write(std::uint16_t usage, std::span<const std::uint8_t> r, Micros time) {
     LogEntry entry{time, usage, "out", {r.begin(), r.end()}, {}};
-    const CommandSpec* known = findSpec(r);
+    const KnownCommand* known = findKnownCommand(r);
     if (!known) {
         violate(entry, "unknown report (expected a known report id and command)");
     } else {
@@ -198,7 +198,7 @@ void KeyboardProtocol::write(std::uint16_t usage, std::span<const std::uint8_t> 
     log_.push_back(std::move(entry));
 }
 
-void KeyboardProtocol::applyCommand(const CommandSpec& known, std::span<const std::uint8_t> r,
+void KeyboardProtocol::applyCommand(const KnownCommand& known, std::span<const std::uint8_t> r,
                                     LogEntry& entry) {
     if (known.kind != Kind::KeymapData && known.kind != Kind::MacroData)
         abandonUploads(entry, known.name);
@@ -308,7 +308,7 @@ std::optional<std::vector<std::uint8_t>> KeyboardProtocol::read(std::uint16_t us
                                                                 Micros time) {
     LogEntry entry{time, usage, "read", {}, {}};
     std::optional<std::vector<std::uint8_t>> reply;
-    const CommandSpec* query = std::exchange(pendingQuery_, nullptr);
+    const KnownCommand* query = std::exchange(pendingQuery_, nullptr);
     if (!query) {
         violate(entry, "read without a query to answer");
     } else {

@@ -13,7 +13,7 @@ namespace vornik::kbsim {
 
 using Micros = std::chrono::microseconds;
 
-struct CommandSpec; // one command of the keyboard's command set
+struct KnownCommand; // one command of the keyboard's command set
 
 // One line of the simulator's log: a report written by the host ("out"), a
 // reply read by it ("read"), or a report the keyboard sent ("in").
@@ -60,7 +60,7 @@ private:
         std::vector<std::uint8_t> data;
     };
     void violate(LogEntry& entry, std::string text);
-    void applyCommand(const CommandSpec& known, std::span<const std::uint8_t> r, LogEntry& entry);
+    void applyCommand(const KnownCommand& known, std::span<const std::uint8_t> r, LogEntry& entry);
     void applyData(Upload& upload, bool keymap, std::span<const std::uint8_t> r, LogEntry& entry);
     void abandonUploads(LogEntry& entry, const char* interruptedBy);
 
@@ -68,9 +68,9 @@ private:
     bool checkTiming_;
     std::vector<LogEntry> log_;
     std::size_t violations_ = 0;
-    const CommandSpec* previous_ = nullptr;
+    const KnownCommand* previous_ = nullptr;
     Micros previousTime_{0};
-    const CommandSpec* pendingQuery_ = nullptr;
+    const KnownCommand* pendingQuery_ = nullptr;
     Micros queryTime_{0};
     Upload keymapUpload_;
     Upload macroUpload_;
