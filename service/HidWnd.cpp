@@ -54,8 +54,8 @@ std::int64_t CHidWnd::windowMessage(std::uint32_t message, std::int64_t wParam,
                                     std::int64_t lParam) {
     qCDebug(lcService).nospace() << "message 0x" << Qt::hex << message << Qt::dec << " wParam "
                                  << wParam << " lParam " << lParam;
-    // These two come before the message map: the link's reset and the
-    // registered message are numbers the map cannot hold as constants.
+    // Looked at before the message map: the link's reset, and the registered
+    // sync message, whose number is only known once it is registered.
     if (message == msg::kReinitialiseLink)
         return OnReinitialiseLink(wParam, lParam);
     if (syncMessage_ != 0 && message == syncMessage_)
