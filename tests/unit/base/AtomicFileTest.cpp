@@ -168,3 +168,34 @@ TEST_F(AtomicFileTest, AWritePastTheFileSizeLimitFailsAndKeepsTheOldFile) {
 }
 
 } // namespace
+
+TEST_F(AtomicFileTest, AWriterKilledAtAnyMomentLeavesAWholeFileAndNoLeftoversForLong) {
+    // Two whole contents the size of a large profile file; the writer swaps
+    // them as fast as it can and is killed at a random moment, many times.
+    const auto path = folder_ / "Profile 1.ini";
+    const std::string first(630 * 1024, 'a');
+    const std::string second(630 * 1024, 'b');
+    ASSERT_TRUE(replaceFileAtomically(path, first));
+    std::srand(20261212);
+    constexpr int kKills = 160;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            for (bool swap = false;; swap = !swap)
+                (void)replaceFileAtomically(path, swap ? second : first);
+        }
+        ::usleep(static_cast<useconds_t>(500 + std::rand() % 4000));
+        ::kill(writer, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+
+        const WholeFile file = readWholeFile(path);
+        ASSERT_EQ(file.status, WholeFileStatus::Read) << "after kill " << kill;
+        ASSERT_TRUE(file.bytes == first || file.bytes == second) << "torn after kill " << kill;
+    }
+    // The next write takes away what the killed writers left, and only that.
+    ASSERT_TRUE(replaceFileAtomically(path, second));
+    EXPECT_EQ(names(), (std::set<std::string>{"Profile 1.ini"}));
+    EXPECT_EQ(readWholeFile(path).bytes, second);
+}
