@@ -5,7 +5,8 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 preset=${VORNIK_PRESET:-dev}
 if [ "$preset" = tsan ]; then
-    # The build runs programs of its own too. Qt is not built with the thread sanitizer; cmake/tsan.supp says what that costs.
+    # Set before the build, which runs programs of its own. Qt is not built
+    # with the thread sanitizer; cmake/tsan.supp says what that costs.
     export TSAN_OPTIONS="suppressions=$top/cmake/tsan.supp ignore_noninstrumented_modules=1 die_after_fork=0"
 fi
 bash "$top/scripts/setup.sh"
