@@ -39,8 +39,6 @@ public:
 
 } // namespace
 
-namespace {} // namespace
-
 CUSBDriver::CUSBDriver(std::unique_ptr<HidAccess> hid)
     : hid_(std::move(hid)) {}
 

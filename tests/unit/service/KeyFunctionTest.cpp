@@ -1,19 +1,15 @@
 // The service window in-process, with the scripted keyboard and a clock that
 // moves only when told: what keys with computer-side functions do.
-#include "base/Clock.h"
 #include "base/Utf16.h"
-#include "config/DataFolder.h"
 #include "config/ProfileFiles.h"
-#include "device/FakeHidAccess.h"
 #include "keys/KeyMatrix.h"
 #include "platform/BusWindow.h"
 #include "platform/RegisteredMessages.h"
-#include "service/HidWnd.h"
 #include "tests/support/EventLoop.h"
+#include "tests/unit/service/ServiceWindowFixture.h"
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -41,24 +37,8 @@ protected:
 constexpr std::size_t kKey = 38;             // any key with a cell
 constexpr std::uint8_t kPlainKeyByte = 0x04; // a byte with no function of its own
 
-class KeyFunctionTest : public ::testing::Test {
+class KeyFunctionTest : public test::ServiceWindowTest {
 protected:
-    void SetUp() override {
-        ServiceContext context;
-        context.programFolder =
-            std::filesystem::path(qPrintable(qEnvironmentVariable("HOME"))) / "";
-        context.dataFolder = EnsureDataFolder("VORNIK") / "";
-        auto fake = std::make_unique<FakeHidAccess>(clock);
-        hid = fake.get();
-        hid->plugKeyboard();
-        context.hid = std::move(fake);
-        context.clock = &clock;
-        window = std::make_unique<CHidWnd>(std::move(context));
-        window->OnCreate();
-        // The plug procedure of the five interfaces runs now (its waits cost nothing here).
-        test::processEventsUntil([] { return false; }, 100ms);
-    }
-
     void assign(std::uint32_t function, std::u16string_view program = {}) {
         PROFILE_DATA profile{};
         ReadProfileFile(DataFolder(), u"Profile 0", {}, profile);
@@ -87,10 +67,7 @@ protected:
         return recorder.received;
     }
 
-    ManualClock clock;
-    FakeHidAccess* hid = nullptr;
     SyncRecorder recorder{QStringLiteral("Sync Recorder")};
-    std::unique_ptr<CHidWnd> window;
 };
 
 } // namespace
