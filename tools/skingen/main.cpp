@@ -1,148 +1,244 @@
-// skingen: draws the default skin of the loading window into a folder:
-//   updatebar_Mask.bmp  the outline (black inside, white cut away)
-//   updatebar_n.jpg     the bar's background
-//   updatebar_o.jpg     the same picture with the progress track lit
-// The text is drawn by the window itself, over (175, 60)-(575, 105).
-#include <QCoreApplication>
+// skingen: draws the default skin from its one layout and writes the
+// description files that place it:
+//   skingen <skin sources> <program folder> <device folder>
+// The program folder receives what the service and the main frame read
+// beside themselves, the device folder what the settings pages read.
+#include "DescriptorWriter.h"
+#include "LoadingWindow.h"
+#include "Painting.h"
+#include "SkinLayout.h"
+#include "Strips.h"
+#include "markup/DescriptionFiles.h"
+#include "markup/LookupText.h"
+
 #include <QDir>
-#include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
-#include <QRadialGradient>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
 
 #include <cstdio>
 
 namespace {
 
-constexpr int kWidth = 600;
-constexpr int kHeight = 165;
-constexpr qreal kCornerRadius = 22;
-constexpr QRectF kTrack{32, 124, 536, 10};
-constexpr QRectF kEmblem{38, 58, 110, 52};
+using namespace skingen;
 
-const QColor kBodyTop(0x2a, 0x2e, 0x37);
-const QColor kBodyBottom(0x14, 0x16, 0x1b);
-const QColor kEdgeLight(0x4a, 0x51, 0x5e);
-const QColor kTrackBed(0x0c, 0x0d, 0x10);
-const QColor kTrackEdge(0x33, 0x38, 0x42);
-const QColor kAccentStart(0x00, 0xb8, 0xff);
-const QColor kAccentEnd(0x8c, 0x5c, 0xff);
-const QColor kEmblemLine(0x6f, 0x7a, 0x8a);
+class SkinWriter {
+public:
+    SkinWriter(const QDir& sources, const QDir& program, const QDir& device)
+        : sources_(sources)
+        , program_(program)
+        , device_(device) {}
 
-QPainterPath body() {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, kWidth, kHeight), kCornerRadius, kCornerRadius);
-    return path;
-}
-
-// A small keyboard: an outline, two rows of keys and a lit space bar.
-void drawEmblem(QPainter& painter) {
-    painter.setPen(QPen(kEmblemLine, 2.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(kEmblem, 8, 8);
-    painter.setPen(Qt::NoPen);
-    constexpr qreal key = 9;
-    constexpr qreal gap = 4;
-    const qreal left = kEmblem.left() + 9;
-    const qreal top = kEmblem.top() + 8;
-    painter.setBrush(kEmblemLine);
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 7; ++column)
-            painter.drawRoundedRect(
-                QRectF(left + column * (key + gap) + row * 4, top + row * (key + gap), key, key), 2,
-                2);
-    const qreal bottom = top + 2 * (key + gap);
-    painter.drawRoundedRect(QRectF(left, bottom, key, key), 2, 2);
-    painter.drawRoundedRect(QRectF(left + 6 * (key + gap), bottom, key, key), 2, 2);
-    painter.setBrush(kAccentStart);
-    painter.drawRoundedRect(QRectF(left + key + gap, bottom, 5 * key + 4 * gap, key), 2, 2);
-}
-
-QImage drawBar(bool lit) {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    // Outside the outline the mask cuts everything away; the body's edge
-    // colour there keeps JPEG ringing from showing a light seam.
-    image.fill(kBodyBottom);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-
-    QLinearGradient shade(0, 0, 0, kHeight);
-    shade.setColorAt(0, kBodyTop);
-    shade.setColorAt(1, kBodyBottom);
-    painter.fillPath(body(), shade);
-
-    // A faint accent glow behind the emblem and a light top edge.
-    QRadialGradient glow(kEmblem.center(), 90);
-    glow.setColorAt(0, QColor(0x00, 0xb8, 0xff, 40));
-    glow.setColorAt(1, QColor(0x00, 0xb8, 0xff, 0));
-    painter.fillPath(body(), glow);
-    QLinearGradient edge(0, 0, 0, kHeight);
-    edge.setColorAt(0, kEdgeLight);
-    edge.setColorAt(0.5, QColor(kEdgeLight.red(), kEdgeLight.green(), kEdgeLight.blue(), 0));
-    painter.setPen(QPen(QBrush(edge), 1.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(1, 1, kWidth - 2, kHeight - 2), kCornerRadius - 1,
-                            kCornerRadius - 1);
-
-    drawEmblem(painter);
-
-    painter.setPen(QPen(kTrackEdge, 1));
-    painter.setBrush(kTrackBed);
-    painter.drawRoundedRect(kTrack, kTrack.height() / 2, kTrack.height() / 2);
-    if (lit) {
-        for (int spread = 6; spread > 0; spread -= 2) {
-            QColor halo = kAccentStart;
-            halo.setAlpha(18);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(halo);
-            painter.drawRoundedRect(kTrack.adjusted(-spread, -spread, spread, spread),
-                                    kTrack.height() / 2 + spread, kTrack.height() / 2 + spread);
-        }
-        QLinearGradient accent(kTrack.left(), 0, kTrack.right(), 0);
-        accent.setColorAt(0, kAccentStart);
-        accent.setColorAt(1, kAccentEnd);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(accent);
-        painter.drawRoundedRect(kTrack, kTrack.height() / 2, kTrack.height() / 2);
-        QLinearGradient shine(0, kTrack.top(), 0, kTrack.bottom());
-        shine.setColorAt(0, QColor(255, 255, 255, 90));
-        shine.setColorAt(0.5, QColor(255, 255, 255, 0));
-        painter.setBrush(shine);
-        painter.drawRoundedRect(kTrack, kTrack.height() / 2, kTrack.height() / 2);
+    bool run() {
+        const SkinLayout us = skinLayout(KeyLayout::Us);
+        const SkinLayout uk = skinLayout(KeyLayout::Uk);
+        return copySources() && writePageWindows(us, uk) && writeButtons(us) &&
+               writeKeyboard(us, device_.filePath("KeyboardButtons.xml")) &&
+               writeKeyboard(uk, device_.filePath("Skins/Languages/UK/KeyboardButtons.xml")) &&
+               writeStrips() && writeFrame(us) && writeLoadingWindow();
     }
-    return image;
-}
 
-QImage drawMask() {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    // No antialiasing: the outline is every pixel that is not pure white.
-    painter.fillPath(body(), Qt::black);
-    return image;
-}
+    const QString& error() const { return error_; }
+
+private:
+    bool fail(const QString& reason) {
+        error_ = reason;
+        return false;
+    }
+
+    bool makeFolder(const QDir& base, const QString& relative) {
+        if (!base.mkpath(relative))
+            return fail(QStringLiteral("cannot create %1").arg(base.filePath(relative)));
+        return true;
+    }
+
+    bool save(const QImage& image, const QString& path, const char* format = nullptr) {
+        if (!image.save(path, format, format && qstrcmp(format, "JPEG") == 0 ? 95 : -1))
+            return fail(QStringLiteral("cannot write %1").arg(path));
+        return true;
+    }
+
+    bool copy(const QString& from, const QString& to) {
+        QFile::remove(to);
+        if (!QFile::copy(from, to))
+            return fail(QStringLiteral("cannot copy %1 to %2").arg(from, to));
+        return true;
+    }
+
+    // The texts are hand-written; they travel unchanged.
+    bool copySources() {
+        return makeFolder(program_, ".") && makeFolder(device_, ".") &&
+               copy(sources_.filePath("program/Strings.xml"), program_.filePath("Strings.xml")) &&
+               copy(sources_.filePath("device/Strings.xml"), device_.filePath("Strings.xml")) &&
+               copy(sources_.filePath("device/table.xml"), device_.filePath("table.xml"));
+    }
+
+    static QString imageFolder(const SkinWindow& window) {
+        return window.section.startsWith("WARN_") ? QStringLiteral("Skins/Warn/")
+                                                  : QStringLiteral("Skins/");
+    }
+
+    bool writePageWindows(const SkinLayout& us, const SkinLayout& uk) {
+        if (!makeFolder(device_, "Skins/Warn") || !makeFolder(device_, "Skins/Languages/UK"))
+            return false;
+        const auto usCaps = keyCaps(KeyLayout::Us);
+        const auto ukCaps = keyCaps(KeyLayout::Uk);
+        DescriptionWriter skins("SKINS", "Images of the settings pages and their dialogs.");
+        for (std::size_t w = 0; w < us.pageWindows.size(); ++w) {
+            const SkinWindow& window = us.pageWindows[w];
+            const QString folder = imageFolder(window);
+            if (!window.maskFile.isEmpty()) {
+                skins.add(window.section, "MAIN_MASK", window.maskFile);
+                if (!save(drawMask(window), device_.filePath(folder + window.maskFile), "BMP"))
+                    return false;
+            }
+            for (const WindowImage& image : window.images) {
+                skins.add(window.section, image.role, image.file);
+                if (!save(drawWindowImage(window, image, usCaps),
+                          device_.filePath(folder + image.file)))
+                    return false;
+                if (window.translated &&
+                    !save(drawWindowImage(uk.pageWindows[w], image, ukCaps),
+                          device_.filePath("Skins/Languages/UK/" + image.file)))
+                    return false;
+            }
+        }
+        skins.add("LIGHTING", "SLIDER_BACK", "Slider_Back.png");
+        skins.add("LIGHTING", "SLIDER_FILL", "Slider_Fill.png");
+        skins.add("LIGHTING", "SLIDER_THUMB", "Slider_Thumb.png");
+        skins.add("LIGHTING", "SLIDER_THUMB_OVER", "Slider_Thumb_Over.png");
+        skins.add("LIGHTING", "SLIDER_THUMB_DISABLE", "Slider_Thumb_Disable.png");
+        skins.add("LIGHTING", "MENU_NORMAL", "Menu_Effect_normal.jpg");
+        skins.add("LIGHTING", "MENU_OVER", "Menu_Effect_over.jpg");
+        skins.add("SCROLLBAR", "MAIN_NORMAL", "ScrollBar.bmp");
+        skins.add("DRAG", "MAIN_NORMAL", "Drag_Key.png");
+        QString error;
+        if (!skins.save(device_.filePath("Skins.xml"), error))
+            return fail(error);
+        return true;
+    }
+
+    bool writeButtons(const SkinLayout& layout) {
+        DescriptionWriter buttons("BUTTONS", "Buttons of the settings pages and their dialogs: "
+                                             "tag,left,top,width,height,tooltip,toggle.");
+        for (const Control& control : layout.pageButtons)
+            if (control.look != Look::Key)
+                buttons.addButton(control);
+        QString error;
+        if (!buttons.save(device_.filePath("Buttons.xml"), error))
+            return fail(error);
+        return true;
+    }
+
+    bool writeKeyboard(const SkinLayout& layout, const QString& path) {
+        DescriptionWriter keyboard("KEYBOARDBUTTONS",
+                                   "The keyboard picture: one button per key index, BUTTON_1 "
+                                   "being key index 0. Keys this layout lacks have no place.");
+        for (const Control& control : layout.pageButtons)
+            if (control.look == Look::Key)
+                keyboard.addButton(control);
+        QString error;
+        if (!keyboard.save(path, error))
+            return fail(error);
+        return true;
+    }
+
+    bool writeStrips() {
+        const auto usCaps = keyCaps(KeyLayout::Us);
+        const auto ukCaps = keyCaps(KeyLayout::Uk);
+        return save(drawMenuRows(false), device_.filePath("Skins/Menu_Effect_normal.jpg"),
+                    "JPEG") &&
+               save(drawMenuRows(true), device_.filePath("Skins/Menu_Effect_over.jpg"), "JPEG") &&
+               save(drawSliderPart(SliderPart::Back), device_.filePath("Skins/Slider_Back.png")) &&
+               save(drawSliderPart(SliderPart::Fill), device_.filePath("Skins/Slider_Fill.png")) &&
+               save(drawSliderPart(SliderPart::Thumb),
+                    device_.filePath("Skins/Slider_Thumb.png")) &&
+               save(drawSliderPart(SliderPart::ThumbOver),
+                    device_.filePath("Skins/Slider_Thumb_Over.png")) &&
+               save(drawSliderPart(SliderPart::ThumbDisabled),
+                    device_.filePath("Skins/Slider_Thumb_Disable.png")) &&
+               save(drawScrollBarSkin(), device_.filePath("Skins/ScrollBar.bmp"), "BMP") &&
+               save(drawScrollArrow(false), device_.filePath("Skins/arrow_normal2.png")) &&
+               save(drawScrollArrow(true), device_.filePath("Skins/arrow_down2.png")) &&
+               save(drawDragImage(), device_.filePath("Skins/Drag_Key.png")) &&
+               save(drawEnterMask(usCaps[70]), device_.filePath("Skins/EnterMask.bmp"), "BMP") &&
+               save(drawEnterMask(ukCaps[70]), device_.filePath("Skins/Languages/UK/EnterMask.bmp"),
+                    "BMP");
+    }
+
+    // The frame: its outline (the page's) and its own warning, whose message
+    // is part of the picture because that dialog draws no text of its own.
+    bool writeFrame(const SkinLayout& layout) {
+        if (!makeFolder(program_, "skins") || !makeFolder(program_, "FrameSkins/Warn"))
+            return false;
+        DescriptionWriter frameSkins("FRAMESKINS", "The main frame's outline and its warning.");
+        frameSkins.add("BASE", "BK_MASK", "Frame_Mask.bmp");
+        frameSkins.add("DEBUG", "DEBUG", "0");
+        frameSkins.add("DEBUG", "DEBUG_NAME", QString());
+        if (!save(drawMask(layout.pageWindows.front()), program_.filePath("skins/Frame_Mask.bmp"),
+                  "BMP"))
+            return false;
+
+        vornik::MarkupDoc strings;
+        vornik::loadDescription(strings, program_.filePath("Strings.xml").toStdString());
+        const QString message =
+            QString::fromStdU16String(vornik::LookupText(strings, u"WARN_DLG", u"NO_DEVICE"));
+        const auto caps = keyCaps(KeyLayout::Us);
+        for (const SkinWindow& window : layout.frameWindows) {
+            for (const WindowImage& image : window.images) {
+                frameSkins.add(window.section, image.role, image.file);
+                if (!save(drawWindowImage(window, image, caps, message),
+                          program_.filePath("FrameSkins/Warn/" + image.file)))
+                    return false;
+            }
+        }
+        DescriptionWriter frameButtons("FRAMEBUTTONS", "Buttons of the main frame's own dialogs.");
+        for (const Control& control : layout.frameButtons)
+            frameButtons.addButton(control);
+        QString error;
+        if (!frameSkins.save(program_.filePath("FrameSkins.xml"), error) ||
+            !frameButtons.save(program_.filePath("FrameButtons.xml"), error))
+            return fail(error);
+        return true;
+    }
+
+    bool writeLoadingWindow() {
+        return save(drawLoadingMask(), program_.filePath("skins/updatebar_Mask.bmp"), "BMP") &&
+               save(drawLoadingBar(false), program_.filePath("skins/updatebar_n.jpg"), "JPEG") &&
+               save(drawLoadingBar(true), program_.filePath("skins/updatebar_o.jpg"), "JPEG");
+    }
+
+    QDir sources_;
+    QDir program_;
+    QDir device_;
+    QString error_;
+};
 
 } // namespace
 
+// The skin's face is Tahoma; where the system has none, the metric twin
+// that ships with the Windows-compatible font package stands in.
+void addTahomaWhenMissing() {
+    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+        return;
+    for (const char* file :
+         {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+}
+
 int main(int argc, char* argv[]) {
-    QCoreApplication application(argc, argv);
+    // Drawing text needs a GUI application, never a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: skingen <output folder>\n");
+    if (args.size() != 4) {
+        std::fprintf(stderr, "usage: skingen <skin sources> <program folder> <device folder>\n");
         return 2;
     }
-    const QDir folder(args.at(1));
-    if (!folder.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "skingen: cannot create %s\n", qPrintable(args.at(1)));
-        return 1;
-    }
-    const bool written =
-        drawMask().save(folder.filePath(QStringLiteral("updatebar_Mask.bmp")), "BMP") &&
-        drawBar(false).save(folder.filePath(QStringLiteral("updatebar_n.jpg")), "JPEG", 95) &&
-        drawBar(true).save(folder.filePath(QStringLiteral("updatebar_o.jpg")), "JPEG", 95);
-    if (!written) {
-        std::fprintf(stderr, "skingen: cannot write the images to %s\n", qPrintable(args.at(1)));
+    addTahomaWhenMissing();
+    SkinWriter writer(QDir(args.at(1)), QDir(args.at(2)), QDir(args.at(3)));
+    if (!writer.run()) {
+        std::fprintf(stderr, "skingen: %s\n", qPrintable(writer.error()));
         return 1;
     }
     return 0;

@@ -42,4 +42,15 @@ rules="$prefix/lib/udev/rules.d/60-vornik.rules"
 [ -f "$rules" ] || fail "the udev rule is missing"
 grep -q 'ATTRS{idVendor}=="258a", ATTRS{idProduct}=="0090", TAG+="uaccess"' "$rules" \
     || fail "the udev rule does not give the keyboard to the user"
+# The skin: what the programs read beside themselves and what the settings
+# pages read in the keyboard's device folder.
+for file in Strings.xml FrameSkins.xml FrameButtons.xml skins/Frame_Mask.bmp \
+            skins/updatebar_Mask.bmp skins/updatebar_n.jpg FrameSkins/Warn/Warn0_Normal.png; do
+    [ -f "$prefix/bin/$file" ] || fail "bin/$file is missing"
+done
+device=$(echo "$prefix"/lib*/vornik/devices/*/)
+for file in Skins.xml Strings.xml Buttons.xml KeyboardButtons.xml table.xml Skins/Main_Mask.bmp \
+            Skins/EnterMask.bmp Skins/Warn/Warn2_Mask.bmp Skins/Languages/UK/KeyboardButtons.xml; do
+    [ -f "$device/$file" ] || fail "the device folder lacks $file"
+done
 echo "install layout ok"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "KeyGeometry.h"
+#include "SkinLayout.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainterPath>
+
+#include <array>
+
+class QPainter;
+
+namespace skingen {
+
+// The face of every text drawn into the images.
+[[nodiscard]] QFont skinFont(qreal pixelSize, int weight = QFont::Normal);
+
+// The outline of a shaped window, in window coordinates.
+[[nodiscard]] QPainterPath windowOutline(const SkinWindow& window);
+
+// The mask image: black inside the outline, pure white cut away.
+[[nodiscard]] QImage drawMask(const SkinWindow& window);
+
+// One full-size image of a window: backdrop and every control in `image`'s state.
+[[nodiscard]] QImage drawWindowImage(const SkinWindow& window, const WindowImage& image,
+                                     const std::array<KeyCap, kKeyCount>& caps,
+                                     const QString& bakedMessage = {});
+
+// A glyph centred in `area`.
+void drawGlyph(QPainter& painter, Glyph glyph, const QRectF& area, const QColor& colour);
+
+} // namespace skingen
