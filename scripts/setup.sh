@@ -15,7 +15,9 @@ packages=(
     dbus-daemon libglib2.0-bin systemd
     xvfb xauth jwm
     clang libclang-rt-14-dev
-    fonts-liberation2
+    # Arial's metric twin for the on-screen display, and Tahoma's (with the
+    # Windows-compatible fonts) for the skinned windows.
+    fonts-liberation2 fonts-wine
 )
 
 missing=()
