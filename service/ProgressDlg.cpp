@@ -1,15 +1,15 @@
 #include "ProgressDlg.h"
 
+#include "controls/MaskRegion.h"
+#include "controls/SkinImage.h"
 #include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
 #include "platform/ResourcePath.h"
 #include "platform/WindowDirectory.h"
 #include "service/DMarker.h"
-#include "service/WindowShape.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
@@ -17,13 +17,6 @@
 namespace vornik {
 
 namespace {
-
-QImage loadSkinImage(const std::filesystem::path& folder, std::string_view relative) {
-    const auto path = findResource(folder, relative);
-    if (!path)
-        return {};
-    return QImage(QFile::decodeName(path->c_str()));
-}
 
 QString lookupString(MarkupDoc& strings, std::u16string_view section, std::u16string_view key) {
     return QString::fromStdU16String(LookupText(strings, section, key));
@@ -46,9 +39,9 @@ CProgressDlg* CProgressDlg::Open(const std::filesystem::path& programFolder) {
 
 CProgressDlg::CProgressDlg(const std::filesystem::path& programFolder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
-    maskBitmap_ = loadSkinImage(programFolder, kMaskFile);
-    background_ = loadSkinImage(programFolder, kBackgroundFile);
-    QImage fill = loadSkinImage(programFolder, kFillFile);
+    maskBitmap_ = LoadSkinImage(programFolder, kMaskFile);
+    background_ = LoadSkinImage(programFolder, kBackgroundFile);
+    QImage fill = LoadSkinImage(programFolder, kFillFile);
 
     MarkupDoc strings;
     const auto stringsPath =
@@ -70,7 +63,7 @@ CProgressDlg::CProgressDlg(const std::filesystem::path& programFolder, QWidget* 
     bar_->SetRange(0, 100);
 
     // An all-white or missing mask gives no shape: the window stays rectangular.
-    if (const QRegion shape = regionFromMask(maskBitmap_); !shape.isEmpty())
+    if (const QRegion shape = RegionFromMask(maskBitmap_); !shape.isEmpty())
         setMask(shape);
 }
 
