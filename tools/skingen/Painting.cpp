@@ -467,10 +467,12 @@ void drawEmblem(QPainter& painter, const QRectF& area) {
     painter.drawRoundedRect(area, 6, 6);
     painter.setPen(Qt::NoPen);
     painter.setBrush(p::kTextDim);
-    const qreal key = std::min(area.height() / 5.2, area.width() / 8.8);
+    // Six keys and five gaps across, the second row set in by a little.
+    const qreal key = std::min(area.height() / 5.2, area.width() / 10.5);
     const qreal gap = key * 0.45;
-    const qreal left = area.left() + key * 0.9;
-    const qreal top = area.top() + key * 0.8;
+    const qreal rowWidth = 6 * key + 5 * gap + key * 0.4;
+    const qreal left = area.center().x() - rowWidth / 2;
+    const qreal top = area.top() + (area.height() - (3 * key + 2 * gap)) / 2;
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 6; ++column)
             painter.drawRoundedRect(QRectF(left + column * (key + gap) + row * key * 0.4,

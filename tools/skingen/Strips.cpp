@@ -13,10 +13,9 @@ namespace p = palette;
 
 namespace {
 
-QPainter* startPainting(QImage& image, QPainter& painter) {
+void startPainting(QImage& image, QPainter& painter) {
     painter.begin(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    return &painter;
 }
 
 } // namespace

@@ -8,12 +8,12 @@
 #include "Painting.h"
 #include "SkinLayout.h"
 #include "Strips.h"
+#include "controls/SkinFonts.h"
 #include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFontDatabase>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -216,16 +216,6 @@ private:
 
 } // namespace
 
-// The skin's face is Tahoma; where the system has none, the metric twin
-// that ships with the Windows-compatible font package stands in.
-void addTahomaWhenMissing() {
-    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
-        return;
-    for (const char* file :
-         {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
-        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-}
-
 int main(int argc, char* argv[]) {
     // Drawing text needs a GUI application, never a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -235,7 +225,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: skingen <skin sources> <program folder> <device folder>\n");
         return 2;
     }
-    addTahomaWhenMissing();
+    vornik::AddSkinFonts();
     SkinWriter writer(QDir(args.at(1)), QDir(args.at(2)), QDir(args.at(3)));
     if (!writer.run()) {
         std::fprintf(stderr, "skingen: %s\n", qPrintable(writer.error()));

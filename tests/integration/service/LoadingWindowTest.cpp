@@ -5,6 +5,7 @@
 #include "config/ProfileFiles.h"
 #include "platform/WindowDirectory.h"
 #include "tests/integration/service/ServiceFixture.h"
+#include "tools/xshot/ScreenCapture.h"
 
 #include <QImage>
 
@@ -13,92 +14,12 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
 using namespace vornik;
 using namespace std::chrono_literals;
 using vornik::test::ChildProcess;
 
 namespace {
-
-template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
-template <typename T> XcbReply<T> reply(T* raw) {
-    return {raw, &std::free};
-}
-
-// What the test sees of the X server: windows by title, and their pixels.
-class Screen {
-public:
-    explicit Screen(const QString& display)
-        : connection_(xcb_connect(qPrintable(display), nullptr)) {}
-    ~Screen() { xcb_disconnect(connection_); }
-    Screen(const Screen&) = delete;
-    Screen& operator=(const Screen&) = delete;
-
-    [[nodiscard]] bool ok() const { return xcb_connection_has_error(connection_) == 0; }
-
-    // The viewable window titled `title`, searched below the root (the window
-    // manager puts client windows into frames of its own).
-    std::optional<xcb_window_t> viewableWindow(const std::string& title) {
-        return find(xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root, title);
-    }
-
-    // The window's pixels, as the server shows them now.
-    QImage grab(xcb_window_t window) {
-        const auto geometry = reply(
-            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
-        if (!geometry)
-            return {};
-        const auto image =
-            reply(xcb_get_image_reply(connection_,
-                                      xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
-                                                    0, 0, geometry->width, geometry->height, ~0u),
-                                      nullptr));
-        if (!image || image->depth < 24)
-            return {};
-        const auto length = xcb_get_image_data_length(image.get());
-        if (length < geometry->width * geometry->height * 4)
-            return {};
-        return QImage(xcb_get_image_data(image.get()), geometry->width, geometry->height,
-                      geometry->width * 4, QImage::Format_RGB32)
-            .copy();
-    }
-
-private:
-    std::optional<xcb_window_t> find(xcb_window_t window, const std::string& title) {
-        if (titleOf(window) == title && viewable(window))
-            return window;
-        const auto tree =
-            reply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
-        if (!tree)
-            return std::nullopt;
-        const xcb_window_t* children = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
-            if (const auto found = find(children[i], title))
-                return found;
-        return std::nullopt;
-    }
-
-    std::string titleOf(xcb_window_t window) {
-        const auto property =
-            reply(xcb_get_property_reply(connection_,
-                                         xcb_get_property(connection_, 0, window, XCB_ATOM_WM_NAME,
-                                                          XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-                                         nullptr));
-        if (!property)
-            return {};
-        return {static_cast<const char*>(xcb_get_property_value(property.get())),
-                static_cast<std::size_t>(xcb_get_property_value_length(property.get()))};
-    }
-
-    bool viewable(xcb_window_t window) {
-        const auto attributes = reply(xcb_get_window_attributes_reply(
-            connection_, xcb_get_window_attributes(connection_, window), nullptr));
-        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    }
-
-    xcb_connection_t* connection_;
-};
 
 bool near(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
@@ -140,7 +61,7 @@ TEST_F(LoadingWindowTest, ShowsOnScreenWithItsBarMovingWhileTheKeyboardIsPaced) 
     const QImage background(skins + QStringLiteral("/updatebar_n.jpg"));
     const QImage fill(skins + QStringLiteral("/updatebar_o.jpg"));
     ASSERT_FALSE(background.isNull() || fill.isNull());
-    Screen screen(display);
+    ScreenCapture screen(display.toStdString());
     ASSERT_TRUE(screen.ok());
 
     // What a page does when the user applies: the loading window, then the upload.

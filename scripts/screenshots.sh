@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Screenshots for people: starts a private X server with a small window
+# manager, the keyboard simulator and the service, shows every window the
+# suite has, and writes a PNG of each into OUTDIR (transparent outside a
+# shaped window's outline).
+#   scripts/screenshots.sh OUTDIR
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+preset=${VORNIK_PRESET:-dev}
+if [ $# -ne 1 ]; then
+    echo "usage: scripts/screenshots.sh OUTDIR" >&2
+    exit 2
+fi
+out=$(realpath -m "$1")
+
+# A session bus of its own, so nothing reaches the user's real session.
+if [ -z "${VORNIK_SCREENSHOTS_BUS:-}" ]; then
+    bash "$top/scripts/setup.sh"
+    export VORNIK_SCREENSHOTS_BUS=1
+    exec dbus-run-session -- "$0" "$@"
+fi
+
+build="$top/build/$preset"
+bin="$build/bin"
+device=$(echo "$build"/lib*/vornik/devices/*/)
+xshot="$build/tools/xshot/vornik-xshot"
+skinview="$build/tools/skinview/vornik-skinview"
+mkdir -p "$out"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Fresh user folders: the service creates its default files there.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+    XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+fail() {
+    echo "screenshots: $*" >&2
+    echo "--- what the programs said:" >&2
+    cat "$work/log" >&2
+    exit 1
+}
+shot() { # TITLE FILE [SECONDS]
+    "$xshot" --wait "${3:-10}" "$1" "$out/$2" || fail "no picture of \"$1\""
+    echo "  $2"
+}
+
+start() {
+    "$@" >>"$work/log" 2>&1 &
+    pids+=($!)
+}
+
+# Xvfb writes its display number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+    >>"$work/log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+# A window manager without menus, trays or start-up programs.
+printf '<?xml version="1.0"?>\n<JWM></JWM>\n' >"$work/jwmrc"
+start jwm -f "$work/jwmrc"
+sleep 0.5
+
+# The user wants to see profile changes on screen (config.ini is UTF-16).
+mkdir -p "$XDG_CONFIG_HOME/VORNIK"
+printf '\xff\xfe' >"$XDG_CONFIG_HOME/VORNIK/config.ini"
+printf '[Setting]\r\nOSD_Profile=1\r\n' | iconv -f UTF-8 -t UTF-16LE >>"$XDG_CONFIG_HOME/VORNIK/config.ini"
+
+socket="$XDG_RUNTIME_DIR/kbsim.sock"
+start "$bin/vornik-kbsim" serve --socket "$socket" --relaxed-timing
+for _ in $(seq 50); do [ -S "$socket" ] && break; sleep 0.1; done
+VORNIK_HID="sim:$socket" start "$bin/vornikhid"
+for _ in $(seq 100); do "$bin/vornikctl" find VORNIK_Hid && break; sleep 0.1; done
+"$bin/vornikctl" find VORNIK_Hid || fail "the service did not start"
+
+echo "Skin windows:"
+for scene in $("$skinview" --list); do
+    "$skinview" "$bin" "$device" "$scene" >>"$work/log" 2>&1 &
+    view=$!
+    shot "VORNIK skin view" "skin-$scene.png"
+    kill "$view" 2>/dev/null; wait "$view" 2>/dev/null || true
+done
+
+echo "Service windows:"
+# What a page does when the user applies: the loading window, then the upload.
+"$bin/vornikctl" post VORNIK_Hid 0x670 0 0
+shot ZIROPelmoraProgressbar loading-window.png
+"$bin/vornikctl" post VORNIK_Hid 0x650 0 0
+# A profile chosen on the keyboard: the on-screen display names it.
+"$bin/vornik-kbsim" ctl --socket "$socket" fn-profile 3 >/dev/null
+shot "On Screen Display" osd-profile.png 60
+echo "Screenshots are in $out"
