@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libhidapi-dev libudev-dev
     libexpat1-dev libpugixml-dev
-    libxkbcommon-dev libxkbcommon-x11-dev libxcb-xkb-dev libxcb1-dev libxcb-shape0-dev xkb-data x11-xkb-utils
+    libxkbcommon-dev libxkbcommon-x11-dev libxcb-xkb-dev libxcb1-dev libxcb-shape0-dev libxcb-xtest0-dev xkb-data x11-xkb-utils
     dbus-daemon libglib2.0-bin systemd
     xvfb xauth jwm
     clang libclang-rt-14-dev
