@@ -165,7 +165,6 @@ std::optional<std::vector<std::string>> SplitExecLine(std::string_view exec,
 
 DesktopEntry ParseDesktopEntry(std::string_view text, std::string_view desktopFile) {
     std::string exec;
-    std::string icon;
     std::string name;
     DesktopEntry entry;
     bool inMainGroup = false;
@@ -203,13 +202,13 @@ DesktopEntry ParseDesktopEntry(std::string_view text, std::string_view desktopFi
         else if (key == "Path")
             entry.workingFolder = value;
         else if (key == "Icon")
-            icon = value;
+            entry.icon = value;
         else if (key == "Name")
             name = value;
         // Localised keys ("Exec[de]") and every other key are not ours.
     }
     if (!exec.empty()) {
-        if (auto command = SplitExecLine(exec, {icon, name, desktopFile}))
+        if (auto command = SplitExecLine(exec, {entry.icon, name, desktopFile}))
             entry.command = std::move(*command);
     }
     return entry;

@@ -17,6 +17,7 @@ struct DesktopEntry {
         command;               // Exec: program then arguments; empty when missing or malformed
     std::string url;           // URL of a "Link" entry
     std::string workingFolder; // Path: the folder to start the program in
+    std::string icon;          // Icon: a theme icon name or an absolute file path
 };
 
 // Reads a desktop file's text (UTF-8). desktopFile is where it lies, for %k.

@@ -81,5 +81,15 @@ TEST(DesktopEntryTest, TypeUrlAndWorkingFolder) {
     EXPECT_EQ(app.command, Command{"./run"});
 }
 
+TEST(DesktopEntryTest, IconIsTheUnlocalisedIconKey) {
+    EXPECT_EQ(
+        ParseDesktopEntry("[Desktop Entry]\nIcon[de]=spiel\nIcon=game\nExec=run\n", "/x.desktop")
+            .icon,
+        "game");
+    EXPECT_EQ(ParseDesktopEntry("[Desktop Entry]\nIcon=/opt/game/game.png\n", "/x.desktop").icon,
+              "/opt/game/game.png");
+    EXPECT_EQ(ParseDesktopEntry("[Desktop Entry]\nExec=run\n", "/x.desktop").icon, "");
+}
+
 } // namespace
 } // namespace vornik
