@@ -1,0 +1,339 @@
+#include "controls/CBitmapBtn.h"
+
+#include "controls/ButtonCaption.h"
+#include "controls/ControlMessages.h"
+#include "controls/FileIcon.h"
+#include "controls/MessageWindow.h"
+#include "controls/MouseParams.h"
+#include "controls/SkinColour.h"
+#include "controls/SkinFonts.h"
+#include "controls/TintImage.h"
+#include "markup/DescriptionFiles.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vornik {
+
+namespace {
+
+// Where the file icon sits on the button.
+constexpr QPoint kFileIconOrigin{2, 2};
+
+} // namespace
+
+CBitmapBtn::CBitmapBtn(SkinDocuments& documents, QWidget* parent, TimerFactory& timers)
+    : QWidget(parent)
+    , documents_(documents)
+    , repeatTimer_(timers.create([this] { repeatTick(); })) {
+    // Hover comes from the pointer alone; the keyboard never reaches a button.
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    // Nothing is erased under the skin's images: what they leave transparent
+    // shows the parent.
+    setAttribute(Qt::WA_NoSystemBackground);
+    const GlobalFont global = globalFont(skinStrings(documents_));
+    if (!global.face.empty())
+        fontFace_ = QString::fromStdU16String(global.face);
+    if (global.height)
+        fontHeight_ = *global.height;
+    rebuildFont();
+}
+
+CBitmapBtn::~CBitmapBtn() = default;
+
+void CBitmapBtn::SetImages(const QImage& normal, const QImage& hover, const QImage& pressed,
+                           const QImage& disabled, int left, int top, int right, int bottom) {
+    plain_ = cutButtonImages(normal, hover, pressed, disabled, left, top, right, bottom);
+    tinted_ = plain_;
+    update();
+}
+
+void CBitmapBtn::SetText(const QString& text, int margin) {
+    if (text == caption_ && margin == margin_)
+        return;
+    caption_ = text;
+    margin_ = margin;
+    update();
+}
+
+void CBitmapBtn::SetCheck(bool checked) {
+    if (checked == checked_)
+        return;
+    checked_ = checked;
+    update();
+}
+
+void CBitmapBtn::SetTooltip(const QString& text) {
+    setToolTip(text);
+}
+
+void CBitmapBtn::SetFileIcon(const std::filesystem::path& file, bool show) {
+    fileIconShown_ = show;
+    fileIcon_ = show ? SmallFileIcon(file) : QPixmap();
+    update();
+}
+
+void CBitmapBtn::SetFrame(std::uint32_t colour, int left, int top, int right, int bottom) {
+    frameShown_ = true;
+    frameColour_ = colour;
+    frameRect_ = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    update();
+}
+
+void CBitmapBtn::Tint(int red, int green, int blue) {
+    tinted_.normal = TintImage(plain_.normal, red, green, blue);
+    tinted_.disabled = tinted_.normal;
+    tinted_.hover = TintImage(plain_.hover, red, green, blue);
+    tinted_.pressed = tinted_.hover;
+    tintedShown_ = true;
+    update();
+}
+
+void CBitmapBtn::EnableDrop(int lowest, int highest) {
+    dropRange_ = std::pair(lowest, highest);
+}
+
+bool CBitmapBtn::acceptsDrop(int value) const {
+    return dropRange_ && dropRange_->first <= value && value <= dropRange_->second;
+}
+
+void CBitmapBtn::setToggle(bool toggle) {
+    toggle_ = toggle;
+    update();
+}
+
+void CBitmapBtn::setInvertedLook(bool inverted) {
+    invertedLook_ = inverted;
+    update();
+}
+
+void CBitmapBtn::setPressedOffset(bool offset) {
+    pressedOffset_ = offset;
+    update();
+}
+
+void CBitmapBtn::setTinted(bool tinted) {
+    tintedShown_ = tinted;
+    update();
+}
+
+void CBitmapBtn::setTextColours(std::uint32_t normal, std::uint32_t active,
+                                std::uint32_t disabled) {
+    normalTextColour_ = normal;
+    activeTextColour_ = active;
+    disabledTextColour_ = disabled;
+    update();
+}
+
+void CBitmapBtn::setCaptionFont(const QString& face, int height, int weight) {
+    fontFace_ = face;
+    fontHeight_ = height;
+    fontWeight_ = weight;
+    rebuildFont();
+}
+
+void CBitmapBtn::setFontHeight(int height) {
+    fontHeight_ = height;
+    rebuildFont();
+}
+
+void CBitmapBtn::setAlignment(int alignment) {
+    alignment_ = alignment;
+    update();
+}
+
+void CBitmapBtn::setMarginSide(bool left) {
+    marginOnLeft_ = left;
+    update();
+}
+
+void CBitmapBtn::setTextRect(int left, int top, int right, int bottom) {
+    textRect_ = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    update();
+}
+
+void CBitmapBtn::setAutoRepeat(bool on, std::chrono::milliseconds interval) {
+    autoRepeat_ = on;
+    repeatInterval_ = interval;
+}
+
+void CBitmapBtn::rebuildFont() {
+    AddSkinFonts(); // the skins' face must be known before Qt picks a font for it
+    font_ = vornik::captionFont(fontFace_, fontHeight_, fontWeight_);
+    update();
+}
+
+ButtonLook CBitmapBtn::currentLook() const {
+    return chooseButtonLook({.toggle = toggle_,
+                             .invertedLook = invertedLook_,
+                             .checked = checked_,
+                             .pressed = pressed_,
+                             .hover = hover_,
+                             .disabled = !isEnabled()});
+}
+
+QColor CBitmapBtn::textColour(ButtonTextColour which) const {
+    switch (which) {
+    case ButtonTextColour::Active:
+        return skinColour(activeTextColour_);
+    case ButtonTextColour::Disabled:
+        return skinColour(disabledTextColour_);
+    case ButtonTextColour::Normal:
+        break;
+    }
+    return skinColour(normalTextColour_);
+}
+
+QPoint CBitmapBtn::imageOrigin() const {
+    return {0, pressedOffset_ && pressed_ ? 1 : 0};
+}
+
+QRect CBitmapBtn::textArea() const {
+    return textRect_.value_or(rect());
+}
+
+void CBitmapBtn::drawFileIcon(QPainter& painter) const {
+    if (fileIconShown_ && !fileIcon_.isNull())
+        painter.drawPixmap(kFileIconOrigin, fileIcon_);
+}
+
+void CBitmapBtn::drawFrame(QPainter& painter) const {
+    if (frameShown_)
+        painter.fillRect(frameRect_, skinColour(frameColour_));
+}
+
+void CBitmapBtn::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    const ButtonLook look = currentLook();
+    const QImage& image = shownImages().image(look.image);
+    if (caption_.isEmpty())
+        drawFrame(painter);
+    // Image and caption move together when the pressed button sinks.
+    painter.translate(imageOrigin());
+    if (!image.isNull())
+        painter.drawImage(0, 0, image);
+    drawCaption(painter, marginArea(textArea(), margin_, marginOnLeft_), caption_, font_,
+                textColour(look.text), alignment_, true);
+    painter.resetTransform();
+    drawFileIcon(painter);
+}
+
+void CBitmapBtn::setHover(bool hover) {
+    if (hover == hover_)
+        return;
+    hover_ = hover;
+    update();
+}
+
+void CBitmapBtn::setPressed(bool pressed) {
+    if (pressed == pressed_)
+        return;
+    pressed_ = pressed;
+    update();
+}
+
+void CBitmapBtn::enterEvent(QEnterEvent* event) {
+    setHover(true);
+    QWidget::enterEvent(event);
+}
+
+void CBitmapBtn::leaveEvent(QEvent* event) {
+    // A held button keeps its hover until the button comes up.
+    if (!leftHeld_)
+        setHover(false);
+    QWidget::leaveEvent(event);
+}
+
+void CBitmapBtn::mouseMoveEvent(QMouseEvent* event) {
+    const bool inside = rect().contains(event->position().toPoint());
+    if (inside)
+        setHover(true);
+    else if (!leftHeld_)
+        setHover(false);
+    if (leftHeld_)
+        setPressed(inside); // a held button looks pressed only while the pointer is on it
+    PostMessage(parentWidget(), msg::kMouseMove,
+                mouseKeyFlags(event->buttons(), event->modifiers()),
+                pointParam(event->globalPosition().toPoint()));
+}
+
+void CBitmapBtn::mousePressEvent(QMouseEvent* event) {
+    QWidget* parent = parentWidget();
+    if (event->button() == Qt::RightButton) {
+        SendMessage(parent, msg::kCommand,
+                    makeParam(static_cast<std::uint16_t>(controlId_), msg::kRightClickCode),
+                    windowParam(this));
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (parent && parent != QApplication::activeWindow())
+        parent->setFocus();
+    leftHeld_ = true;
+    setHover(true);
+    setPressed(true);
+    if (autoRepeat_)
+        repeatTimer_->start(repeatInterval_);
+    if (dragSource_)
+        startDrag();
+    else
+        PostMessage(parent, msg::kButtonDownDone, 0, 0);
+}
+
+void CBitmapBtn::startDrag() {
+    PostMessage(parentWidget(), msg::kButtonDownDone, 0, 0);
+}
+
+void CBitmapBtn::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !leftHeld_) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    repeatTimer_->stop();
+    leftHeld_ = false;
+    const bool inside = rect().contains(event->position().toPoint());
+    setPressed(false);
+    if (!inside)
+        setHover(false);
+    // The parent may delete the button while it handles the command: it goes last.
+    if (toggle_) {
+        SetCheck(!checked_);
+        SendMessage(parentWidget(), msg::kCommand, msg::kToggleClicked, windowParam(this));
+    } else if (inside) {
+        SendMessage(parentWidget(), msg::kCommand,
+                    makeParam(static_cast<std::uint16_t>(controlId_), msg::kClicked),
+                    windowParam(this));
+    }
+}
+
+void CBitmapBtn::repeatTick() {
+    PostMessage(parentWidget(), msg::kCommand, msg::kAutoRepeatTick, windowParam(this));
+}
+
+void CBitmapBtn::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+}
+
+void CBitmapBtn::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
+}
+
+void CBitmapBtn::changeEvent(QEvent* event) {
+    // A button disabled while held gets no button-up: end the hold here.
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+        repeatTimer_->stop();
+        leftHeld_ = false;
+        pressed_ = false;
+        hover_ = false;
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace vornik

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "controls/ButtonCaption.h"
+#include "controls/ButtonImages.h"
+#include "controls/ButtonLook.h"
+#include "controls/ControlTimers.h"
+#include "controls/SkinDocuments.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace vornik {
+
+// The skinned button every page and dialog is made of. It paints one of four
+// state images cut from its window's full-size skin images, with an optional
+// caption in the skin's font, and tells its parent window everything through
+// numbered messages (controls/ControlMessages.h): clicks, toggles, repeats
+// while held, right clicks, the pointer's moves. It never reacts to the
+// keyboard. Colours are 0x00BBGGRR values.
+class CBitmapBtn : public QWidget {
+public:
+    // The button reads the skin's global caption font (GLOBAL FONT and SIZE
+    // of the strings document) now; `documents` must outlive it.
+    explicit CBitmapBtn(SkinDocuments& documents, QWidget* parent = nullptr,
+                        TimerFactory& timers = eventLoopTimers());
+    ~CBitmapBtn() override;
+
+    // The number the button reports itself by in commands.
+    void setControlId(int id) { controlId_ = id; }
+    [[nodiscard]] int controlId() const { return controlId_; }
+
+    // Cuts the four state images out of full-window images, into both the
+    // plain and the tinted set.
+    void SetImages(const QImage& normal, const QImage& hover, const QImage& pressed,
+                   const QImage& disabled, int left, int top, int right, int bottom);
+    void SetText(const QString& text, int margin);
+    void SetCheck(bool checked);
+    void SetTooltip(const QString& text);
+    void SetFileIcon(const std::filesystem::path& file, bool show);
+    // A filled rectangle under the image, drawn only while there is no caption.
+    void SetFrame(std::uint32_t colour, int left, int top, int right, int bottom);
+    // Builds the tinted set from the plain normal and hover images (see
+    // TintImage) and shows it.
+    void Tint(int red, int green, int blue);
+    // Accepts dragged values from `lowest` to `highest`.
+    void EnableDrop(int lowest, int highest);
+
+    // Plain settings of the owner.
+    void setToggle(bool toggle);
+    void setInvertedLook(bool inverted);
+    void setPressedOffset(bool offset);
+    void setTinted(bool tinted);
+    void setTextColours(std::uint32_t normal, std::uint32_t active, std::uint32_t disabled);
+    void setCaptionFont(const QString& face, int height, int weight);
+    void setFontHeight(int height);
+    void setAlignment(int alignment);
+    void setMarginSide(bool left);
+    // Where the caption goes instead of the whole button.
+    void setTextRect(int left, int top, int right, int bottom);
+    void setAutoRepeat(bool on, std::chrono::milliseconds interval = kDefaultRepeatInterval);
+    void setDragSource(bool source) { dragSource_ = source; }
+    void setDragImage(const QString& name) { dragImage_ = name; }
+    void setValue(int value) { value_ = value; }
+
+    [[nodiscard]] bool isChecked() const { return checked_; }
+    [[nodiscard]] bool isToggle() const { return toggle_; }
+    [[nodiscard]] bool isHover() const { return hover_; }
+    [[nodiscard]] const QString& caption() const { return caption_; }
+    [[nodiscard]] int margin() const { return margin_; }
+    [[nodiscard]] int alignment() const { return alignment_; }
+    [[nodiscard]] const QFont& captionFont() const { return font_; }
+    [[nodiscard]] int value() const { return value_; }
+    [[nodiscard]] const QString& dragImage() const { return dragImage_; }
+    // Whether a dragged value may be dropped here.
+    [[nodiscard]] bool acceptsDrop(int value) const;
+
+    static constexpr std::chrono::milliseconds kDefaultRepeatInterval{100};
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+    // What the variants draw with.
+    [[nodiscard]] ButtonLook currentLook() const;
+    [[nodiscard]] const ButtonImages& plainImages() const { return plain_; }
+    [[nodiscard]] const ButtonImages& shownImages() const {
+        return tintedShown_ ? tinted_ : plain_;
+    }
+    [[nodiscard]] QColor textColour(ButtonTextColour which) const;
+    // Where the state image goes: one pixel lower while pressed, when asked.
+    [[nodiscard]] QPoint imageOrigin() const;
+    // The client area or the explicit text rectangle, less nothing.
+    [[nodiscard]] QRect textArea() const;
+    [[nodiscard]] bool marginOnLeft() const { return marginOnLeft_; }
+    void drawFileIcon(QPainter& painter) const;
+    void drawFrame(QPainter& painter) const;
+
+private:
+    void setHover(bool hover);
+    void setPressed(bool pressed);
+    void repeatTick();
+    // Drags the button's value and tells the parent how the drag ended.
+    // Drag and drop is not wired up yet, so every drag ends without a drop.
+    void startDrag();
+    void rebuildFont();
+
+    SkinDocuments& documents_;
+    std::unique_ptr<ControlTimer> repeatTimer_;
+    int controlId_ = 0;
+
+    ButtonImages plain_;
+    ButtonImages tinted_;
+    bool tintedShown_ = false;
+
+    bool checked_ = false;
+    bool toggle_ = false;
+    bool hover_ = false;
+    bool pressed_ = false;  // held with the pointer inside: the "selected" look
+    bool leftHeld_ = false; // the left button went down on the button and is still down
+    bool invertedLook_ = false;
+    bool pressedOffset_ = false;
+
+    QString caption_;
+    int alignment_ = kCaptionCentre;
+    int margin_ = 0;
+    bool marginOnLeft_ = true;
+    std::optional<QRect> textRect_;
+
+    QString fontFace_ = QStringLiteral("Arial");
+    int fontHeight_ = 14;
+    int fontWeight_ = 500;
+    QFont font_;
+
+    std::uint32_t normalTextColour_ = 0xFFFFFF;
+    std::uint32_t activeTextColour_ = 0xFFFFFF;
+    std::uint32_t disabledTextColour_ = 0x808080;
+
+    bool frameShown_ = false;
+    std::uint32_t frameColour_ = 0;
+    QRect frameRect_;
+
+    bool fileIconShown_ = false;
+    QPixmap fileIcon_;
+
+    bool autoRepeat_ = false;
+    std::chrono::milliseconds repeatInterval_ = kDefaultRepeatInterval;
+
+    int value_ = 0;
+    bool dragSource_ = false;
+    QString dragImage_;
+    std::optional<std::pair<int, int>> dropRange_;
+};
+
+} // namespace vornik
