@@ -69,7 +69,8 @@ public:
     void setTextRect(int left, int top, int right, int bottom);
     void setAutoRepeat(bool on, std::chrono::milliseconds interval = kDefaultRepeatInterval);
     void setDragSource(bool source) { dragSource_ = source; }
-    void setDragImage(const QString& name) { dragImage_ = name; }
+    // The image file that follows the pointer while the button is dragged.
+    void setDragImage(const std::filesystem::path& file) { dragImage_ = file; }
     void setValue(int value) { value_ = value; }
 
     [[nodiscard]] bool isChecked() const { return checked_; }
@@ -80,7 +81,7 @@ public:
     [[nodiscard]] int alignment() const { return alignment_; }
     [[nodiscard]] const QFont& captionFont() const { return font_; }
     [[nodiscard]] int value() const { return value_; }
-    [[nodiscard]] const QString& dragImage() const { return dragImage_; }
+    [[nodiscard]] const std::filesystem::path& dragImage() const { return dragImage_; }
     // Whether a dragged value may be dropped here.
     [[nodiscard]] bool acceptsDrop(int value) const;
 
@@ -164,7 +165,7 @@ private:
 
     int value_ = 0;
     bool dragSource_ = false;
-    QString dragImage_;
+    std::filesystem::path dragImage_;
     std::optional<std::pair<int, int>> dropRange_;
 };
 
