@@ -1,16 +1,20 @@
 #include "controls/CBitmapBtn.h"
 
 #include "controls/ButtonCaption.h"
+#include "controls/COleDropSourceEx.h"
 #include "controls/ControlMessages.h"
+#include "controls/DragValue.h"
 #include "controls/FileIcon.h"
 #include "controls/MessageWindow.h"
 #include "controls/MouseParams.h"
 #include "controls/SkinColour.h"
 #include "controls/SkinFonts.h"
 #include "controls/TintImage.h"
+#include "controls/ValueDropTarget.h"
 #include "markup/DescriptionFiles.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -95,6 +99,24 @@ void CBitmapBtn::Tint(int red, int green, int blue) {
 
 void CBitmapBtn::EnableDrop(int lowest, int highest) {
     dropRange_ = std::pair(lowest, highest);
+    if (dropTarget_)
+        dropTarget_->setRange(lowest, highest);
+    else
+        dropTarget_ = std::make_unique<ValueDropTarget>(this, value_, lowest, highest);
+}
+
+void CBitmapBtn::setValue(int value) {
+    value_ = value;
+    if (dropTarget_)
+        dropTarget_->setValue(value);
+}
+
+std::int64_t CBitmapBtn::windowMessage(std::uint32_t message, std::int64_t wParam,
+                                       std::int64_t lParam) {
+    if (dropTarget_)
+        if (const auto answer = dropTarget_->windowMessage(message, wParam, lParam))
+            return *answer;
+    return 0;
 }
 
 bool CBitmapBtn::acceptsDrop(int value) const {
@@ -287,7 +309,18 @@ void CBitmapBtn::mousePressEvent(QMouseEvent* event) {
 }
 
 void CBitmapBtn::startDrag() {
-    PostMessage(parentWidget(), msg::kButtonDownDone, 0, 0);
+    COleDropSourceEx dropSource;
+    if (!dragImage_.empty())
+        dropSource.SetDragImage(dragImage_); // a drag without its image still works
+    runValueDrag(this, value_, dropSource);
+    // The drag took the button's release: end the hold as the release would.
+    if (!leftHeld_)
+        return;
+    repeatTimer_->stop();
+    leftHeld_ = false;
+    setPressed(false);
+    if (!rect().contains(mapFromGlobal(QCursor::pos())))
+        setHover(false);
 }
 
 void CBitmapBtn::mouseReleaseEvent(QMouseEvent* event) {

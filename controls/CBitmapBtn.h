@@ -4,6 +4,7 @@
 #include "controls/ButtonImages.h"
 #include "controls/ButtonLook.h"
 #include "controls/ControlTimers.h"
+#include "controls/MessageWindow.h"
 #include "controls/SkinDocuments.h"
 
 #include <QFont>
@@ -27,7 +28,9 @@ namespace vornik {
 // numbered messages (controls/ControlMessages.h): clicks, toggles, repeats
 // while held, right clicks, the pointer's moves. It never reacts to the
 // keyboard. Colours are 0x00BBGGRR values.
-class CBitmapBtn : public QWidget {
+class ValueDropTarget;
+
+class CBitmapBtn : public QWidget, public MessageReceiver {
 public:
     // The button reads the skin's global caption font (GLOBAL FONT and SIZE
     // of the strings document) now; `documents` must outlive it.
@@ -71,7 +74,7 @@ public:
     void setDragSource(bool source) { dragSource_ = source; }
     // The image file that follows the pointer while the button is dragged.
     void setDragImage(const std::filesystem::path& file) { dragImage_ = file; }
-    void setValue(int value) { value_ = value; }
+    void setValue(int value);
 
     [[nodiscard]] bool isChecked() const { return checked_; }
     [[nodiscard]] bool isToggle() const { return toggle_; }
@@ -86,6 +89,10 @@ public:
     [[nodiscard]] bool acceptsDrop(int value) const;
 
     static constexpr std::chrono::milliseconds kDefaultRepeatInterval{100};
+
+    // The drop events of a button that accepts drops; nothing else.
+    std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
+                               std::int64_t lParam) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -118,7 +125,6 @@ private:
     void setPressed(bool pressed);
     void repeatTick();
     // Drags the button's value and tells the parent how the drag ended.
-    // Drag and drop is not wired up yet, so every drag ends without a drop.
     void startDrag();
     void rebuildFont();
 
@@ -167,6 +173,7 @@ private:
     bool dragSource_ = false;
     std::filesystem::path dragImage_;
     std::optional<std::pair<int, int>> dropRange_;
+    std::unique_ptr<ValueDropTarget> dropTarget_;
 };
 
 } // namespace vornik

@@ -67,6 +67,12 @@ QStringList heardBy(const QStringList& lines, const QString& parent) {
     return heard;
 }
 
+// The source button also reports every pointer move to its parent; what
+// matters here is how its press ended.
+QStringList pressesEnded(const QStringList& heard) {
+    return heard.filter(QRegularExpression(QStringLiteral("^4e4 ")));
+}
+
 QStringList hovers(const QStringList& heard) {
     return heard.filter(QRegularExpression(QStringLiteral("^4e3 ")));
 }
@@ -82,7 +88,7 @@ TEST_F(DragOnXServer, AValueInRangeDroppedOnTheTargetReachesBothParents) {
     EXPECT_FALSE(hovers(target).isEmpty());
     for (const QString& hover : hovers(target))
         EXPECT_EQ(hover, QStringLiteral("4e3 %1 %2").arg(17 << 16).arg(kTargetValue));
-    EXPECT_EQ(heardBy(lines, QStringLiteral("source parent")),
+    EXPECT_EQ(pressesEnded(heardBy(lines, QStringLiteral("source parent"))),
               QStringList{QStringLiteral("4e4 0 source")});
 }
 
@@ -91,7 +97,7 @@ TEST_F(DragOnXServer, AValueOutOfRangeIsRefusedWithoutAWord) {
     EXPECT_TRUE(lines.contains(QStringLiteral("drag not dropped")));
     EXPECT_EQ(heardBy(lines, QStringLiteral("target parent")), QStringList{})
         << lines.join(u'\n').toStdString();
-    EXPECT_EQ(heardBy(lines, QStringLiteral("source parent")),
+    EXPECT_EQ(pressesEnded(heardBy(lines, QStringLiteral("source parent"))),
               QStringList{QStringLiteral("4e4 0 0")});
 }
 
@@ -103,7 +109,7 @@ TEST_F(DragOnXServer, EscapeCancelsTheDragAndNobodyHearsOfADrop) {
     // It was over the target when cancelled, so its hover ended.
     ASSERT_FALSE(target.isEmpty());
     EXPECT_EQ(target.last(), QStringLiteral("4e3 1 ") + kTargetValue);
-    EXPECT_EQ(heardBy(lines, QStringLiteral("source parent")),
+    EXPECT_EQ(pressesEnded(heardBy(lines, QStringLiteral("source parent"))),
               QStringList{QStringLiteral("4e4 0 0")});
 }
 
@@ -112,7 +118,7 @@ TEST_F(DragOnXServer, ADropWhereNoTargetIsRegisteredHasNoEffect) {
     EXPECT_TRUE(lines.contains(QStringLiteral("drag not dropped")));
     EXPECT_EQ(heardBy(lines, QStringLiteral("target parent")), QStringList{})
         << lines.join(u'\n').toStdString();
-    EXPECT_EQ(heardBy(lines, QStringLiteral("source parent")),
+    EXPECT_EQ(pressesEnded(heardBy(lines, QStringLiteral("source parent"))),
               QStringList{QStringLiteral("4e4 0 0")});
 }
 

@@ -1,4 +1,4 @@
-// A drag source and a drop target, each in a parent window that notes what it
+// Two skinned buttons, a drag source and a drop target, each in a parent window that notes what it
 // hears, driven by real pointer input on an X server: the pointer is pressed
 // on the source, moved onto the target in steps and released there (or the
 // drag is ended with Escape, or released beside the target instead). Prints the drag image's size,
@@ -6,14 +6,13 @@
 //
 //   drag-test-window --value N --accept LOWEST HIGHEST --target-value N
 //                    [--image PATH] [--cancel] [--beside]
-#include "controls/COleDropSourceEx.h"
-#include "controls/DragValue.h"
+#include "controls/CBitmapBtn.h"
+#include "controls/ControlMessages.h"
 #include "controls/MessageWindow.h"
-#include "controls/ValueDropTarget.h"
+#include "controls/SkinDocuments.h"
 
 #include <QApplication>
 #include <QDrag>
-#include <QMouseEvent>
 #include <QPoint>
 #include <QStringList>
 #include <QTimer>
@@ -60,50 +59,15 @@ public:
                 from = child->objectName();
         say(name_ + " heard " + QString::number(message, 16).toStdString() + " " +
             std::to_string(wParam) + " " + from.toStdString());
+        if (message == msg::kButtonDownDone)
+            buttonDone = lParam;
         return 0;
     }
+    // How the last press on a child ended: the dropped button, or 0.
+    std::optional<std::int64_t> buttonDone;
 
 private:
     std::string name_;
-};
-
-// Starts the drag on a left press, as a drag-source button does.
-class Source : public QWidget {
-public:
-    Source(QWidget* parent, int value, const COleDropSourceEx& dropSource)
-        : QWidget(parent)
-        , value_(value)
-        , dropSource_(dropSource) {
-        setObjectName(QStringLiteral("source"));
-    }
-    std::optional<bool> dropped;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && !dropped)
-            dropped = runValueDrag(this, value_, dropSource_);
-    }
-
-private:
-    int value_;
-    const COleDropSourceEx& dropSource_;
-};
-
-// Hands the drop messages to its drop target, as a skinned button does.
-class Target : public QWidget, public MessageReceiver {
-public:
-    Target(QWidget* parent, int value, int lowest, int highest)
-        : QWidget(parent)
-        , dropTarget_(this, value, lowest, highest) {
-        setObjectName(QStringLiteral("target"));
-    }
-    std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
-                               std::int64_t lParam) override {
-        return dropTarget_.windowMessage(message, wParam, lParam).value_or(0);
-    }
-
-private:
-    ValueDropTarget dropTarget_;
 };
 
 // Pointer and keyboard input as if from the devices, through the X test
@@ -213,20 +177,25 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    COleDropSourceEx dropSource;
-    if (!options->image.isEmpty())
-        dropSource.SetDragImage(options->image.toStdString());
-
+    SkinDocuments documents;
     QWidget window;
     window.setGeometry(0, 0, 400, 200);
     auto* sourceParent = new Listener(&window, "source parent");
     sourceParent->setGeometry(0, 0, 200, 200);
     auto* targetParent = new Listener(&window, "target parent");
     targetParent->setGeometry(200, 0, 200, 200);
-    auto* source = new Source(sourceParent, options->value, dropSource);
+    // Two skinned buttons, one dragging its value, one taking values in a range.
+    auto* source = new CBitmapBtn(documents, sourceParent);
+    source->setObjectName(QStringLiteral("source"));
+    source->setDragSource(true);
+    source->setValue(options->value);
+    if (!options->image.isEmpty())
+        source->setDragImage(options->image.toStdString());
     source->setGeometry(40, 80, 60, 40);
-    auto* target =
-        new Target(targetParent, options->targetValue, options->lowest, options->highest);
+    auto* target = new CBitmapBtn(documents, targetParent);
+    target->setObjectName(QStringLiteral("target"));
+    target->setValue(options->targetValue);
+    target->EnableDrop(options->lowest, options->highest);
     target->setGeometry(100, 80, 60, 40);
     window.show();
 
@@ -268,11 +237,11 @@ int main(int argc, char** argv) {
             input.button(false);
         return true;
     });
-    steps.push_back([&] { return source->dropped.has_value(); });
+    steps.push_back([&] { return sourceParent->buttonDone.has_value(); });
     steps.push_back([&] {
         if (options->cancel)
             input.button(false);
-        say(*source->dropped ? "drag dropped" : "drag not dropped");
+        say(*sourceParent->buttonDone != 0 ? "drag dropped" : "drag not dropped");
         return true;
     });
     // Posted messages have arrived by the tick after.
