@@ -25,6 +25,7 @@ bin="$build/bin"
 device=$(echo "$build"/lib*/vornik/devices/*/)
 xshot="$build/tools/xshot/vornik-xshot"
 skinview="$build/tools/skinview/vornik-skinview"
+gallery="$build/tools/gallery/vornik-gallery"
 mkdir -p "$out"
 
 work=$(mktemp -d)
@@ -90,6 +91,14 @@ for scene in $("$skinview" --list); do
     shot "VORNIK skin view" "skin-$scene.png"
     kill "$view" 2>/dev/null; wait "$view" 2>/dev/null || true
 done
+
+echo "Controls:"
+while IFS=$'\t' read -r scene title; do
+    "$gallery" "$bin" "$device" "$scene" >>"$work/log" 2>&1 &
+    view=$!
+    shot "$title" "control-$scene.png"
+    kill "$view" 2>/dev/null; wait "$view" 2>/dev/null || true
+done < <("$gallery" --list)
 
 echo "Service windows:"
 # What a page does when the user applies: the loading window, then the upload.

@@ -1,0 +1,192 @@
+#include "GalleryScenes.h"
+
+#include "controls/CBitmapBtn.h"
+#include "controls/CWarningDlg.h"
+#include "controls/CreateSkinButton.h"
+#include "controls/SkinImage.h"
+#include "markup/ButtonDescriptor.h"
+#include "markup/DescriptionFiles.h"
+#include "markup/LookupText.h"
+
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace vornik::gallery {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWarningKinds = 11;
+
+std::string utf8(const std::u16string& text) {
+    return QString::fromStdU16String(text).toStdString();
+}
+
+// A plain dark window the controls stand on, titled for the screenshot tool.
+class Stage : public QWidget {
+public:
+    Stage() {
+        setWindowTitle(QStringLiteral("VORNIK gallery"));
+        setAutoFillBackground(true);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, QColor(0x12, 0x14, 0x19));
+        colours.setColor(QPalette::WindowText, QColor(0x8a, 0x93, 0xa3));
+        setPalette(colours);
+    }
+};
+
+// One control of the main page, cut from the page's images at its place in
+// the skin, shown in the gallery in one state.
+enum class Shown { Normal, Hover, Pressed, Disabled, Checked };
+
+void putInState(CBitmapBtn& button, Shown state) {
+    switch (state) {
+    case Shown::Hover: {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(&button, &enter);
+        break;
+    }
+    case Shown::Pressed: {
+        // Held down: the press without its release.
+        const QPointF at(button.width() / 2.0, button.height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, button.mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&button, &press);
+        break;
+    }
+    case Shown::Disabled:
+        button.setEnabled(false);
+        break;
+    case Shown::Checked:
+        button.setToggle(true);
+        button.SetCheck(true);
+        break;
+    case Shown::Normal:
+        break;
+    }
+}
+
+struct Sample {
+    std::u16string_view section;
+    std::u16string_view key;
+    std::u16string_view captionSection; // empty: no caption
+    std::u16string_view captionKey;
+    std::u16string_view buttonsFile; // KeyboardButtons.xml for keys
+};
+
+std::unique_ptr<QWidget> buttonsScene(Skin& skin) {
+    auto stage = std::make_unique<Stage>();
+    const fs::path images = skin.deviceFolder / "Skins";
+    const auto image = [&](std::u16string_view role) {
+        return LoadSkinImage(images, utf8(LookupText(skin.pageSkins, u"MAIN", role)));
+    };
+    const QImage normal = image(u"MAIN_NORMAL");
+    const QImage over = image(u"MAIN_OVER");
+    const QImage down = image(u"MAIN_DOWN");
+    const QImage disabled = image(u"MAIN_DISABLE");
+    MarkupDoc keyboard;
+    loadDescription(keyboard, skin.deviceFolder / "KeyboardButtons.xml");
+
+    const Sample samples[] = {
+        {u"MAIN", u"BUTTON_OK", u"MAIN", u"OK", {}},
+        {u"MAIN", u"BUTTON_APPLY", u"MAIN", u"APPLY", {}},
+        {u"MAIN", u"BUTTON_PROFILE_1", u"MAIN", u"PROFILE", {}},
+        {u"MAIN", u"BUTTON_MACRO", u"MAIN", u"MACRO", {}},
+        {u"MAIN", u"BUTTON_BACKLIGHT", u"MAIN", u"SYNCKB", {}},
+        {u"MAIN", u"BUTTON_CLOSE", {}, {}, {}},
+        {u"KEYBOARD", u"BUTTON_39", {}, {}, u"keyboard"}, // Q
+        {u"KEYBOARD", u"BUTTON_71", {}, {}, u"keyboard"}, // Enter
+    };
+    const Shown states[] = {Shown::Normal, Shown::Hover, Shown::Pressed, Shown::Disabled,
+                            Shown::Checked};
+    const char* stateNames[] = {"normal", "hover", "pressed", "disabled", "checked"};
+
+    constexpr int kColumnWidth = 190;
+    constexpr int kRowHeight = 64;
+    constexpr int kLeft = 110;
+    constexpr int kTop = 40;
+    for (int column = 0; column < 5; ++column) {
+        auto* label = new QLabel(QString::fromLatin1(stateNames[column]), stage.get());
+        label->setGeometry(kLeft + column * kColumnWidth, 8, kColumnWidth, 24);
+    }
+    int row = 0;
+    for (const Sample& sample : samples) {
+        MarkupDoc& descriptors = sample.buttonsFile.empty() ? skin.pages.buttons : keyboard;
+        const ButtonDescriptor place =
+            parseButtonDescriptor(LookupText(descriptors, sample.section, sample.key));
+        auto* name =
+            new QLabel(QString::fromStdU16String(std::u16string(sample.key)).mid(7), stage.get());
+        name->setGeometry(8, kTop + row * kRowHeight, kLeft - 12, 40);
+        for (int column = 0; column < 5; ++column) {
+            auto* button = new CBitmapBtn(skin.pages, stage.get());
+            button->SetImages(normal, over, down, disabled, place.left, place.top, place.right,
+                              place.bottom);
+            if (!sample.captionKey.empty())
+                button->SetText(
+                    QString::fromStdU16String(LookupText(skinStrings(skin.pages),
+                                                         sample.captionSection, sample.captionKey)),
+                    0);
+            button->setGeometry(kLeft + column * kColumnWidth, kTop + row * kRowHeight,
+                                place.right - place.left, place.bottom - place.top);
+            putInState(*button, states[column]);
+        }
+        ++row;
+    }
+    stage->resize(kLeft + 5 * kColumnWidth, kTop + row * kRowHeight);
+    stage->move(40, 40);
+    stage->show();
+    return stage;
+}
+
+std::unique_ptr<QWidget> warningScene(Skin& skin, int kind, bool frameVariant) {
+    auto dialog =
+        frameVariant
+            ? std::make_unique<CWarningDlg>(
+                  skin.frame,
+                  WarningSkin{skin.frameSkins, skin.programFolder / "FrameSkins/Warn", true},
+                  nullptr, QString(), QString(), kind)
+            : std::make_unique<CWarningDlg>(
+                  skin.pages, WarningSkin{skin.pageSkins, skin.deviceFolder / "Skins/Warn"},
+                  nullptr, QString(), QString(), kind);
+    dialog->move(40, 40);
+    dialog->show();
+    return dialog;
+}
+
+} // namespace
+
+Skin::Skin(const fs::path& programFolder, const fs::path& deviceFolder)
+    : programFolder(programFolder)
+    , deviceFolder(deviceFolder) {
+    pages.folder = deviceFolder;
+    loadDescription(pages.buttons, deviceFolder / "Buttons.xml");
+    loadDescription(pages.strings, deviceFolder / "Strings.xml");
+    loadDescription(pageSkins, deviceFolder / "Skins.xml");
+    frame.folder = programFolder;
+    loadDescription(frame.buttons, programFolder / "FrameButtons.xml");
+    loadDescription(frameSkins, programFolder / "FrameSkins.xml");
+}
+
+std::vector<SceneName> sceneNames() {
+    std::vector<SceneName> names{{"buttons", "VORNIK gallery"}};
+    for (int kind = 0; kind < kWarningKinds; ++kind)
+        names.push_back({"warning-" + std::to_string(kind), "KEVRA_Warning"});
+    names.push_back({"frame-warning", "NELOWaning"});
+    return names;
+}
+
+std::unique_ptr<QWidget> showScene(Skin& skin, const std::string& name) {
+    if (name == "buttons")
+        return buttonsScene(skin);
+    if (name == "frame-warning")
+        return warningScene(skin, 0, true);
+    for (int kind = 0; kind < kWarningKinds; ++kind)
+        if (name == "warning-" + std::to_string(kind))
+            return warningScene(skin, kind, false);
+    return nullptr;
+}
+
+} // namespace vornik::gallery
