@@ -1,0 +1,65 @@
+#include "controls/CClrEdit.h"
+
+#include "controls/ControlMessages.h"
+#include "controls/KeyEventVirtualKey.h"
+#include "controls/MessageWindow.h"
+#include "controls/SignedNumberFilter.h"
+#include "controls/SkinFonts.h"
+
+#include <QKeyEvent>
+
+namespace vornik {
+
+namespace {
+
+constexpr int kFontPixelHeight = 12;
+constexpr int kFontWeight = 500;
+
+// 0x00BBGGRR: red in the low byte.
+QColor colourOf(std::uint32_t value) {
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>(value >> 8 & 0xFF),
+                  static_cast<int>(value >> 16 & 0xFF));
+}
+
+} // namespace
+
+CClrEdit::CClrEdit(QWidget* parent)
+    : QLineEdit(parent) {
+    AddSkinFonts();
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(kFontPixelHeight);
+    font.setWeight(static_cast<QFont::Weight>(kFontWeight));
+    setFont(font);
+    setValidator(new SignedNumberFilter(this));
+    applyColours();
+}
+
+void CClrEdit::SetTextColor(std::uint32_t colour) {
+    textColour_ = colour;
+    applyColours();
+}
+
+void CClrEdit::SetBackColor(std::uint32_t colour) {
+    backColour_ = colour;
+    applyColours();
+}
+
+void CClrEdit::applyColours() {
+    QPalette colours = palette();
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
+        colours.setColor(role, colourOf(textColour_));
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window})
+        colours.setColor(role, colourOf(backColour_));
+    setPalette(colours);
+}
+
+void CClrEdit::keyReleaseEvent(QKeyEvent* event) {
+    // A held key repeats its presses only; the native edit sees one release.
+    if (!event->isAutoRepeat()) {
+        if (const std::uint32_t key = VirtualKeyOfKeyEvent(*event))
+            PostMessage(parentWidget(), msg::kEditKeyUp, key, 0);
+    }
+    QLineEdit::keyReleaseEvent(event);
+}
+
+} // namespace vornik
