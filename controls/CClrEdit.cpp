@@ -4,6 +4,7 @@
 #include "controls/KeyEventVirtualKey.h"
 #include "controls/MessageWindow.h"
 #include "controls/SignedNumberFilter.h"
+#include "controls/SkinColour.h"
 #include "controls/SkinFonts.h"
 
 #include <QKeyEvent>
@@ -14,12 +15,6 @@ namespace {
 
 constexpr int kFontPixelHeight = 12;
 constexpr int kFontWeight = 500;
-
-// 0x00BBGGRR: red in the low byte.
-QColor colourOf(std::uint32_t value) {
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>(value >> 8 & 0xFF),
-                  static_cast<int>(value >> 16 & 0xFF));
-}
 
 } // namespace
 
@@ -47,9 +42,9 @@ void CClrEdit::SetBackColor(std::uint32_t colour) {
 void CClrEdit::applyColours() {
     QPalette colours = palette();
     for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
-        colours.setColor(role, colourOf(textColour_));
+        colours.setColor(role, skinColour(textColour_));
     for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window})
-        colours.setColor(role, colourOf(backColour_));
+        colours.setColor(role, skinColour(backColour_));
     setPalette(colours);
 }
 

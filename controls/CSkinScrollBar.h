@@ -38,7 +38,7 @@ public:
     // The cell size s: 16 until a skin is attached.
     [[nodiscard]] int CellSize() const { return cellSize_; }
     [[nodiscard]] Qt::Orientation Orientation() const { return orientation_; }
-    [[nodiscard]] int Id() const { return id_; }
+    [[nodiscard]] int controlId() const { return id_; }
 
     // The page is kept within the range and the position within its reach.
     void SetScrollInfo(const ScrollInfo& info);

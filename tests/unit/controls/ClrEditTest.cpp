@@ -19,8 +19,8 @@
 namespace vornik {
 namespace {
 
-using test::Message;
 using test::MessageRecorder;
+using test::SentMessage;
 
 struct EditFixture {
     EditFixture() {
@@ -137,7 +137,7 @@ TEST_P(ClrEditKeyTest, PostsTheReleasedKeysVirtualKey) {
     QTest::keyClick(fixture.edit, c.key, c.modifiers);
     test::deliverPosted();
     EXPECT_EQ(fixture.parent.only(msg::kEditKeyUp),
-              (std::vector<Message>{{msg::kEditKeyUp, c.virtualKey, 0}}));
+              (std::vector<SentMessage>{{msg::kEditKeyUp, c.virtualKey, 0}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

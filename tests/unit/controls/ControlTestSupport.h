@@ -13,14 +13,14 @@
 
 namespace vornik::test {
 
-struct Message {
+struct SentMessage {
     std::uint32_t message = 0;
     std::int64_t wParam = 0;
     std::int64_t lParam = 0;
-    bool operator==(const Message&) const = default;
+    bool operator==(const SentMessage&) const = default;
 };
 
-inline void PrintTo(const Message& m, std::ostream* out) {
+inline void PrintTo(const SentMessage& m, std::ostream* out) {
     *out << std::hex << "{0x" << m.message << ", 0x" << m.wParam << ", 0x" << m.lParam << "}";
 }
 
@@ -37,15 +37,15 @@ public:
         return 0;
     }
     // The messages of one number, in arrival order.
-    [[nodiscard]] std::vector<Message> only(std::uint32_t message) const {
-        std::vector<Message> found;
-        for (const Message& m : received) {
+    [[nodiscard]] std::vector<SentMessage> only(std::uint32_t message) const {
+        std::vector<SentMessage> found;
+        for (const SentMessage& m : received) {
             if (m.message == message)
                 found.push_back(m);
         }
         return found;
     }
-    std::vector<Message> received;
+    std::vector<SentMessage> received;
     std::function<void(std::uint32_t, std::int64_t, std::int64_t)> onMessage;
 };
 
@@ -55,7 +55,7 @@ inline void deliverPosted() {
         QCoreApplication::processEvents();
 }
 
-inline QImage solidImage(int width, int height, QColor colour) {
+inline QImage filledImage(int width, int height, QColor colour) {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(colour);
     return image;

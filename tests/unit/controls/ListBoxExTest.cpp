@@ -18,8 +18,8 @@
 namespace vornik {
 namespace {
 
-using test::Message;
 using test::MessageRecorder;
+using test::SentMessage;
 
 constexpr QRgb kBase = qRgb(255, 255, 255);
 constexpr QRgb kHighlight = qRgb(200, 0, 0);
@@ -67,7 +67,7 @@ struct ListFixture {
     QRect itemRect(int index) const { return list->visualItemRect(list->item(index)); }
     QPoint itemCentre(int index) const { return itemRect(index).center(); }
     QImage image() const { return list->viewport()->grab().toImage(); }
-    std::vector<Message> posted(std::uint32_t message) {
+    std::vector<SentMessage> posted(std::uint32_t message) {
         test::deliverPosted();
         return dialog.only(message);
     }
@@ -166,7 +166,7 @@ TEST(ListBoxEx, LeftButtonDownReportsTheHoveredItem) {
     test::hoverTo(viewport, fixture.itemCentre(4));
     QTest::mouseClick(viewport, Qt::LeftButton, {}, fixture.itemCentre(4));
     EXPECT_EQ(fixture.posted(msg::kListButtonDown),
-              (std::vector<Message>{{msg::kListButtonDown, 4, 0}}));
+              (std::vector<SentMessage>{{msg::kListButtonDown, 4, 0}}));
     EXPECT_EQ(fixture.list->GetCurSel(), 4) << "then the standard processing";
 
     fixture.dialog.received.clear();
@@ -187,8 +187,8 @@ struct RightClickCase {
     bool notifyWindow;
     std::int64_t value; // of item 5
     bool inputDisabled;
-    std::optional<Message> toNotifyWindow;
-    std::optional<Message> toParent;
+    std::optional<SentMessage> toNotifyWindow;
+    std::optional<SentMessage> toParent;
     bool selects; // item 5
 };
 
@@ -209,8 +209,8 @@ TEST_P(ListRightClickTest, SelectsAndReportsAsTheSwitchSays) {
     const int before = fixture.list->GetCurSel();
     QTest::mouseClick(fixture.list->viewport(), Qt::RightButton, {}, fixture.itemCentre(5));
     test::deliverPosted();
-    const auto asOptional = [](const std::vector<Message>& messages) {
-        return messages.empty() ? std::nullopt : std::optional<Message>(messages.front());
+    const auto asOptional = [](const std::vector<SentMessage>& messages) {
+        return messages.empty() ? std::nullopt : std::optional<SentMessage>(messages.front());
     };
     EXPECT_EQ(asOptional(notify.only(msg::kListRightClick)), c.toNotifyWindow);
     EXPECT_EQ(asOptional(fixture.dialog.only(msg::kListRightClick)), c.toParent);
@@ -220,8 +220,8 @@ TEST_P(ListRightClickTest, SelectsAndReportsAsTheSwitchSays) {
     EXPECT_EQ(fixture.list->item(5)->isSelected(), c.selects);
 }
 
-const Message kReportZero{msg::kListRightClick, 5, 0};
-const Message kReportValue{msg::kListRightClick, 5, 105};
+const SentMessage kReportZero{msg::kListRightClick, 5, 0};
+const SentMessage kReportValue{msg::kListRightClick, 5, 105};
 
 INSTANTIATE_TEST_SUITE_P(
     ListBoxEx, ListRightClickTest,
@@ -273,7 +273,7 @@ TEST(ListBoxEx, IconsAtNinetyFiveWithBlackTransparentAndTheIndents) {
         ++asked;
         if (value != 7)
             return QImage();
-        QImage icon = test::solidImage(13, 13, QColor::fromRgb(kIconColour));
+        QImage icon = test::filledImage(13, 13, QColor::fromRgb(kIconColour));
         QPainter(&icon).fillRect(0, 0, 13, 3, Qt::black); // the top rows are see-through
         return icon;
     });
@@ -360,8 +360,8 @@ TEST(ListBoxEx, LosingTheFocusClosesItsDropDownUnlessKeptOpen) {
         QFocusEvent lost(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
         QApplication::sendEvent(list, &lost);
         EXPECT_EQ(popUp.isVisible(), keepOpen);
-        const std::vector<Message> cancel = {{msg::kCommand, 2, windowParam(list)}};
-        EXPECT_EQ(popUp.only(msg::kCommand), keepOpen ? std::vector<Message>{} : cancel);
+        const std::vector<SentMessage> cancel = {{msg::kCommand, 2, windowParam(list)}};
+        EXPECT_EQ(popUp.only(msg::kCommand), keepOpen ? std::vector<SentMessage>{} : cancel);
     }
     ListFixture inDialog; // an ordinary window stays
     QFocusEvent lost(QEvent::FocusOut, Qt::MouseFocusReason);

@@ -14,8 +14,8 @@
 namespace vornik {
 namespace {
 
-using test::Message;
 using test::MessageRecorder;
+using test::SentMessage;
 
 struct ValueCase {
     std::string name;
@@ -87,16 +87,16 @@ struct SliderFixture {
         owner.show();
     }
     void setImages(int thumbHeight = 24) {
-        slider->SetImages({test::solidImage(210, 24, kBackground),
-                           test::solidImage(210, 24, kFilled),
-                           test::solidImage(10, thumbHeight, kThumb),
-                           test::solidImage(10, thumbHeight, kThumbHover),
-                           test::solidImage(10, thumbHeight, kThumbDisabled)});
+        slider->SetImages({test::filledImage(210, 24, kBackground),
+                           test::filledImage(210, 24, kFilled),
+                           test::filledImage(10, thumbHeight, kThumb),
+                           test::filledImage(10, thumbHeight, kThumbHover),
+                           test::filledImage(10, thumbHeight, kThumbDisabled)});
         slider->SetThumbSize(10, thumbHeight);
     }
     // A pixel of the slider, in its own coordinates.
     QRgb pixel(int x, int y) { return owner.grab().toImage().pixel(slider->pos() + QPoint(x, y)); }
-    std::vector<Message> notifications() {
+    std::vector<SentMessage> notifications() {
         test::deliverPosted();
         return owner.only(msg::kSliderChanged);
     }
@@ -132,7 +132,7 @@ TEST_P(SliderPointerTest, PostsTheValuesAndLeavesThePositionToTheOwner) {
     QTest::mouseRelease(fixture.slider, Qt::LeftButton, {}, QPoint(drag.release, 12));
     EXPECT_FALSE(fixture.slider->IsDragging());
 
-    std::vector<Message> expected;
+    std::vector<SentMessage> expected;
     for (const std::int64_t value : drag.values)
         expected.push_back({msg::kSliderChanged, value, kSliderId});
     EXPECT_EQ(fixture.notifications(), expected);
@@ -212,7 +212,7 @@ TEST(Slider, ThumbShowsHoverAndDisabledLooks) {
 
     // Without their own images, hover and disabled keep the normal thumb.
     fixture.slider->SetImages(
-        {test::solidImage(210, 24, kBackground), {}, test::solidImage(10, 24, kThumb), {}, {}});
+        {test::filledImage(210, 24, kBackground), {}, test::filledImage(10, 24, kThumb), {}, {}});
     test::hoverTo(fixture.slider, QPoint(104, 12));
     EXPECT_EQ(fixture.pixel(104, 12), kThumb);
     fixture.slider->setEnabled(false);
@@ -231,7 +231,8 @@ TEST(Slider, MissingImagesAndEmptyRangesDrawNothingOfThem) {
     EXPECT_EQ(fixture.pixel(0, 12), kBackground) << "no range: no fill, no thumb";
     EXPECT_EQ(fixture.pixel(104, 12), kBackground);
     QTest::mouseClick(fixture.slider, Qt::LeftButton, {}, QPoint(150, 12));
-    EXPECT_EQ(fixture.notifications(), (std::vector<Message>{{msg::kSliderChanged, 5, kSliderId}}));
+    EXPECT_EQ(fixture.notifications(),
+              (std::vector<SentMessage>{{msg::kSliderChanged, 5, kSliderId}}));
 
     fixture.slider->SetSliderRect(QRect(0, 10, 0, 0));
     fixture.slider->SetRange(0, 100);

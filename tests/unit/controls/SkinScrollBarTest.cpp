@@ -15,8 +15,8 @@ namespace vornik {
 namespace {
 
 using namespace std::chrono_literals;
-using test::Message;
 using test::MessageRecorder;
+using test::SentMessage;
 
 struct LayoutCase {
     std::string name;
@@ -152,7 +152,7 @@ struct BarFixture {
         };
         parent.show();
     }
-    Message scroll(std::int64_t code, int position = 0) const {
+    SentMessage scroll(std::int64_t code, int position = 0) const {
         const auto message = bar->Orientation() == Qt::Vertical ? msg::kVScroll : msg::kHScroll;
         return {message,
                 makeParam(static_cast<std::uint16_t>(code), static_cast<std::uint16_t>(position)),
@@ -189,7 +189,7 @@ TEST_P(ScrollBarClickTest, SendsThePartsCodeOnce) {
     BarFixture fixture(c.orientation, {0, 99, 10, 45});
     QTest::mouseClick(fixture.bar, Qt::LeftButton, {}, fixture.at(c.along));
     fixture.timers.advance(2000ms);
-    std::vector<Message> expected;
+    std::vector<SentMessage> expected;
     for (const std::int64_t code : c.codes)
         expected.push_back(fixture.scroll(code));
     EXPECT_EQ(fixture.parent.received, expected);
@@ -213,7 +213,7 @@ TEST(ScrollBar, ClickOnTheThumbSendsItsPositionBack) {
     BarFixture fixture(Qt::Vertical, {0, 99, 10, 45});
     QTest::mouseClick(fixture.bar, Qt::LeftButton, {}, fixture.at(50));
     EXPECT_EQ(fixture.parent.received,
-              (std::vector<Message>{fixture.scroll(msg::kThumbPosition, 45)}));
+              (std::vector<SentMessage>{fixture.scroll(msg::kThumbPosition, 45)}));
 }
 
 TEST(ScrollBar, HeldDownArrowRepeatsAfterHalfASecondThenEveryTenthUntilTheEnd) {
@@ -226,7 +226,7 @@ TEST(ScrollBar, HeldDownArrowRepeatsAfterHalfASecondThenEveryTenthUntilTheEnd) {
     EXPECT_EQ(fixture.sentAt,
               (std::vector<std::chrono::milliseconds>{0ms, 500ms, 600ms, 700ms, 800ms}));
     EXPECT_EQ(fixture.bar->GetScrollPos(), 5);
-    for (const Message& m : fixture.parent.received)
+    for (const SentMessage& m : fixture.parent.received)
         EXPECT_EQ(m, fixture.scroll(msg::kLineDown));
     QTest::mouseRelease(fixture.bar, Qt::LeftButton, {}, fixture.at(90));
 }
@@ -262,7 +262,7 @@ TEST(ScrollBar, HorizontalArrowsDoNotRepeat) {
     BarFixture fixture(Qt::Horizontal, {0, 99, 10, 0});
     QTest::mousePress(fixture.bar, Qt::LeftButton, {}, fixture.at(90));
     fixture.timers.advance(2000ms);
-    EXPECT_EQ(fixture.parent.received, (std::vector<Message>{fixture.scroll(msg::kLineDown)}));
+    EXPECT_EQ(fixture.parent.received, (std::vector<SentMessage>{fixture.scroll(msg::kLineDown)}));
 }
 
 TEST(ScrollBar, ThumbDragSendsTrackPositionsThenThePositionOnRelease) {
@@ -279,7 +279,7 @@ TEST(ScrollBar, ThumbDragSendsTrackPositionsThenThePositionOnRelease) {
     QTest::mouseMove(fixture.bar, fixture.at(21));
     QTest::mouseRelease(fixture.bar, Qt::LeftButton, {}, fixture.at(21));
     EXPECT_EQ(fixture.parent.received,
-              (std::vector<Message>{
+              (std::vector<SentMessage>{
                   fixture.scroll(msg::kThumbTrack, 45), fixture.scroll(msg::kThumbTrack, 90),
                   fixture.scroll(msg::kThumbTrack, 0), fixture.scroll(msg::kThumbTrack, 2),
                   fixture.scroll(msg::kThumbPosition, 2)}));

@@ -20,13 +20,13 @@ namespace vornik {
 namespace {
 
 using namespace std::chrono_literals;
-using test::Message;
 using test::MessageRecorder;
+using test::SentMessage;
 
 constexpr int kCell = 16;
 
 QImage skin() {
-    return test::solidImage(9 * kCell, 4 * kCell, QColor(40, 80, 120));
+    return test::filledImage(9 * kCell, 4 * kCell, QColor(40, 80, 120));
 }
 
 ScrollInfo nativeInfo(const QScrollBar& bar) {
@@ -79,8 +79,8 @@ TEST(SkinWndScroll, FrameTakesTheListsPlaceWithLimitBetween) {
     EXPECT_EQ(wrapped.list->geometry(), QRect(QPoint(0, 0), limit->size()));
     EXPECT_TRUE(wrapped.list->isVisible());
 
-    EXPECT_EQ(frame.VerticalBar()->Id(), 100);
-    EXPECT_EQ(frame.HorizontalBar()->Id(), 101);
+    EXPECT_EQ(frame.VerticalBar()->controlId(), 100);
+    EXPECT_EQ(frame.HorizontalBar()->controlId(), 101);
     EXPECT_EQ(frame.VerticalBar()->Orientation(), Qt::Vertical);
     EXPECT_EQ(frame.HorizontalBar()->Orientation(), Qt::Horizontal);
     EXPECT_EQ(frame.VerticalBar()->CellSize(), kCell);
@@ -187,7 +187,7 @@ TEST(SkinWndScroll, ListNotificationsStillReachTheDialog) {
     QTest::mouseClick(viewport, Qt::LeftButton, {}, item);
     test::deliverPosted();
     EXPECT_EQ(wrapped.dialog.only(msg::kListButtonDown),
-              (std::vector<Message>{{msg::kListButtonDown, 2, 0}}));
+              (std::vector<SentMessage>{{msg::kListButtonDown, 2, 0}}));
 
     // Only numbered messages above 0x400 are the windows' own to pass on.
     PostMessage(wrapped.frame->LimitWindow(), 0x400, 1, 2);
@@ -195,8 +195,8 @@ TEST(SkinWndScroll, ListNotificationsStillReachTheDialog) {
     SendMessage(wrapped.frame, 0x5555, 5, 6);
     test::deliverPosted();
     EXPECT_TRUE(wrapped.dialog.only(0x400).empty());
-    EXPECT_EQ(wrapped.dialog.only(0x401), (std::vector<Message>{{0x401, 3, 4}}));
-    EXPECT_EQ(wrapped.dialog.only(0x5555), (std::vector<Message>{{0x5555, 5, 6}}));
+    EXPECT_EQ(wrapped.dialog.only(0x401), (std::vector<SentMessage>{{0x401, 3, 4}}));
+    EXPECT_EQ(wrapped.dialog.only(0x5555), (std::vector<SentMessage>{{0x5555, 5, 6}}));
 }
 
 TEST(SkinWndScroll, FrameFollowsTheListsVisibilityAndPlace) {
