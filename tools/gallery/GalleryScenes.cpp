@@ -1,6 +1,11 @@
 #include "GalleryScenes.h"
 
 #include "controls/CBitmapBtn.h"
+#include "controls/CClrEdit.h"
+#include "controls/CListBoxEx.h"
+#include "controls/CPngHSliderBar.h"
+#include "controls/CSkinScrollBar.h"
+#include "controls/CSkinScrollWnd.h"
 #include "controls/CWarningDlg.h"
 #include "controls/CreateSkinButton.h"
 #include "controls/SkinImage.h"
@@ -141,6 +146,74 @@ std::unique_ptr<QWidget> buttonsScene(Skin& skin) {
     return stage;
 }
 
+// Sliders at three positions and disabled, scroll bars, a scrolled list
+// with its skinned bar, and the numeric edits.
+std::unique_ptr<QWidget> listsScene(Skin& skin) {
+    auto stage = std::make_unique<Stage>();
+    const fs::path images = skin.deviceFolder / "Skins";
+    const auto image = [&](std::u16string_view section, std::u16string_view role) {
+        return LoadSkinImage(images, utf8(LookupText(skin.pageSkins, section, role)));
+    };
+    const SliderImages sliderImages{
+        image(u"LIGHTING", u"SLIDER_BACK"), image(u"LIGHTING", u"SLIDER_FILL"),
+        image(u"LIGHTING", u"SLIDER_THUMB"), image(u"LIGHTING", u"SLIDER_THUMB_OVER"),
+        image(u"LIGHTING", u"SLIDER_THUMB_DISABLE")};
+    const int positions[] = {1, 3, 5, 3};
+    for (int i = 0; i < 4; ++i) {
+        auto* slider = new CPngHSliderBar(stage.get(), i);
+        slider->SetImages(sliderImages);
+        slider->SetThumbSize(sliderImages.thumb.width(), sliderImages.thumb.height());
+        slider->SetRange(1, 5);
+        slider->SetSliderRect(QRect(24, 24 + i * 36, sliderImages.background.width(),
+                                    sliderImages.background.height()));
+        slider->SetPos(positions[i]);
+        slider->setEnabled(i < 3);
+    }
+
+    const QImage scrollSkin = image(u"SCROLLBAR", u"MAIN_NORMAL");
+    auto* vertical = new CSkinScrollBar(Qt::Vertical, 1, stage.get());
+    vertical->SetSkin(scrollSkin);
+    vertical->setGeometry(220, 24, vertical->CellSize(), 170);
+    vertical->SetScrollInfo({0, 99, 20, 30});
+    auto* horizontal = new CSkinScrollBar(Qt::Horizontal, 2, stage.get());
+    horizontal->SetSkin(scrollSkin);
+    horizontal->setGeometry(250, 24, 200, horizontal->CellSize());
+    horizontal->SetScrollInfo({0, 99, 40, 50});
+
+    auto* list = new CListBoxEx(stage.get());
+    list->setGeometry(250, 60, 220, 134);
+    list->SetGridStyle(0);
+    // The list takes its colours from its palette, as from the system's.
+    QPalette listColours = list->palette();
+    listColours.setColor(QPalette::Base, QColor(0x10, 0x12, 0x17));
+    listColours.setColor(QPalette::Text, QColor(0xe6, 0xe9, 0xef));
+    listColours.setColor(QPalette::WindowText, QColor(0xe6, 0xe9, 0xef));
+    listColours.setColor(QPalette::Highlight, QColor(0x0b, 0x3b, 0x55));
+    listColours.setColor(QPalette::HighlightedText, Qt::white);
+    list->setPalette(listColours);
+    list->SetBackgroundBrush(QColor(0x10, 0x12, 0x17));
+    for (int item = 1; item <= 30; ++item)
+        list->AppendItem(QStringLiteral("Event %1").arg(item), item);
+    list->SetCurSel(2);
+    SkinWndScroll(list, scrollSkin);
+
+    auto* edit = new CClrEdit(stage.get());
+    edit->setGeometry(500, 24, 80, 24);
+    edit->SetTextColor(0xFFFFFF);
+    edit->SetBackColor(26 | 27 << 8 | 29 << 16);
+    edit->setText(QStringLiteral("250"));
+    auto* white = new CClrEdit(stage.get());
+    white->setGeometry(500, 60, 80, 24);
+    white->SetTextColor(0x000000);
+    white->SetBackColor(0xFFFFFF);
+    white->setText(QStringLiteral("128"));
+
+    stage->resize(610, 220);
+    stage->move(40, 40);
+    stage->show();
+    return stage;
+}
+
 std::unique_ptr<QWidget> warningScene(Skin& skin, int kind, bool frameVariant) {
     auto dialog =
         frameVariant
@@ -171,7 +244,7 @@ Skin::Skin(const fs::path& programFolder, const fs::path& deviceFolder)
 }
 
 std::vector<SceneName> sceneNames() {
-    std::vector<SceneName> names{{"buttons", "VORNIK gallery"}};
+    std::vector<SceneName> names{{"buttons", "VORNIK gallery"}, {"lists", "VORNIK gallery"}};
     for (int kind = 0; kind < kWarningKinds; ++kind)
         names.push_back({"warning-" + std::to_string(kind), "KEVRA_Warning"});
     names.push_back({"frame-warning", "NELOWaning"});
@@ -181,6 +254,8 @@ std::vector<SceneName> sceneNames() {
 std::unique_ptr<QWidget> showScene(Skin& skin, const std::string& name) {
     if (name == "buttons")
         return buttonsScene(skin);
+    if (name == "lists")
+        return listsScene(skin);
     if (name == "frame-warning")
         return warningScene(skin, 0, true);
     for (int kind = 0; kind < kWarningKinds; ++kind)
