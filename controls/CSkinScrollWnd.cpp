@@ -187,7 +187,8 @@ void CSkinScrollWnd::copyScrollState(CSkinScrollBar& bar, const QScrollBar& sour
     if (bar.IsDragging())
         return; // the user's hand wins until the thumb is let go
     bar.SetScrollInfo(scrollInfoOf(source));
-    bar.setEnabled(hasScrollRoom(source));
+    // A disabled control shows its arrows disabled too.
+    bar.setEnabled(hasScrollRoom(source) && control_ && control_->isEnabled());
 }
 
 void CSkinScrollWnd::syncFromControl() {
@@ -269,6 +270,9 @@ bool CSkinScrollWnd::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Move:
         case QEvent::Resize:
             followControlGeometry(*static_cast<QWidget*>(watched));
+            break;
+        case QEvent::EnabledChange:
+            syncFromControl();
             break;
         default:
             break;

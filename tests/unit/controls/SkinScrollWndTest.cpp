@@ -117,6 +117,12 @@ TEST(SkinWndScroll, GrowingListGetsTheSkinBarWithinOneTick) {
     EXPECT_TRUE(frame.VerticalBar()->isEnabled());
     EXPECT_FALSE(frame.HorizontalBar()->isVisible());
 
+    // A disabled list shows its scroll arrows disabled too, at once.
+    wrapped.list->setEnabled(false);
+    EXPECT_FALSE(frame.VerticalBar()->isEnabled());
+    wrapped.list->setEnabled(true);
+    EXPECT_TRUE(frame.VerticalBar()->isEnabled());
+
     wrapped.list->clear();
     wrapped.settle();
     EXPECT_FALSE(frame.VerticalBar()->isVisible()) << "nothing left to scroll";
