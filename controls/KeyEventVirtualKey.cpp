@@ -42,22 +42,6 @@ constexpr std::array<std::uint8_t, 14> kKeypadScanCodes = {
     0x37, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x51, 0x52, 0x53};
 constexpr std::uint8_t kKeypadDivide = 0x35; // extended
 
-std::uint32_t withoutSide(std::uint32_t virtualKey) {
-    switch (virtualKey) {
-    case vk::LeftControl:
-    case vk::RightControl:
-        return vk::Control;
-    case vk::LeftMenu:
-    case vk::RightMenu:
-        return vk::Menu;
-    case vk::LeftShift:
-    case vk::RightShift:
-        return vk::Shift;
-    default:
-        return virtualKey;
-    }
-}
-
 // The key of an X key code in `layout`, through its set-1 scan code.
 std::uint32_t virtualKeyOfKeycode(std::uint32_t keycode, KeyboardLayout& layout) {
     if (keycode <= kX11KeycodeOffset)
@@ -67,7 +51,7 @@ std::uint32_t virtualKeyOfKeycode(std::uint32_t keycode, KeyboardLayout& layout)
         for (std::uint8_t scanCode = 1; scanCode <= kLastScanCode; ++scanCode) {
             if (evdevKeyCode(scanCode, extended) != linuxCode)
                 continue;
-            return withoutSide(layout.extendedScanCodeToVirtualKey(
+            return vk::withoutSide(layout.extendedScanCodeToVirtualKey(
                 extended ? kExtendedPrefix | scanCode : scanCode));
         }
     }

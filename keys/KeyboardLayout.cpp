@@ -9,22 +9,6 @@ namespace {
 // Scan codes are one byte after the optional prefix; 0 is no key.
 constexpr std::uint32_t kLastScanCode = 0x7F;
 
-std::uint32_t withoutSide(std::uint32_t virtualKey) {
-    switch (virtualKey) {
-    case vk::LeftShift:
-    case vk::RightShift:
-        return vk::Shift;
-    case vk::LeftControl:
-    case vk::RightControl:
-        return vk::Control;
-    case vk::LeftMenu:
-    case vk::RightMenu:
-        return vk::Menu;
-    default:
-        return virtualKey;
-    }
-}
-
 } // namespace
 
 std::uint32_t KeyboardLayout::scanCodeToVirtualKey(std::uint32_t scanCode) {
@@ -33,7 +17,7 @@ std::uint32_t KeyboardLayout::scanCodeToVirtualKey(std::uint32_t scanCode) {
     if (scanCode == 0 || scanCode > kLastScanCode) {
         return 0;
     }
-    return withoutSide(keyVirtualKey(static_cast<std::uint8_t>(scanCode), false));
+    return vk::withoutSide(keyVirtualKey(static_cast<std::uint8_t>(scanCode), false));
 }
 
 std::uint32_t KeyboardLayout::extendedScanCodeToVirtualKey(std::uint32_t scanCode) {
@@ -60,7 +44,7 @@ std::uint32_t KeyboardLayout::scanCodeOf(std::uint32_t virtualKey, bool* extende
         }
     }
     for (std::uint32_t s = 1; s <= kLastScanCode; ++s) {
-        if (withoutSide(keyVirtualKey(static_cast<std::uint8_t>(s), false)) == virtualKey) {
+        if (vk::withoutSide(keyVirtualKey(static_cast<std::uint8_t>(s), false)) == virtualKey) {
             return s;
         }
     }

@@ -17,4 +17,22 @@ inline constexpr std::uint32_t RightControl = 0xA3;
 inline constexpr std::uint32_t LeftMenu = 0xA4;
 inline constexpr std::uint32_t RightMenu = 0xA5;
 
+// The modifier without its side, as scan-code mappings name it: left and
+// right Shift are both Shift, and so on.
+[[nodiscard]] constexpr std::uint32_t withoutSide(std::uint32_t virtualKey) {
+    switch (virtualKey) {
+    case LeftShift:
+    case RightShift:
+        return Shift;
+    case LeftControl:
+    case RightControl:
+        return Control;
+    case LeftMenu:
+    case RightMenu:
+        return Menu;
+    default:
+        return virtualKey;
+    }
+}
+
 } // namespace vornik::vk
