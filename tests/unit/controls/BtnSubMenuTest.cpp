@@ -15,6 +15,7 @@
 namespace vornik {
 namespace {
 
+using test::grabbedPixel;
 using test::menuItems;
 using test::MenuOnScreen;
 using test::Message;
@@ -125,6 +126,17 @@ TEST(BtnSubMenu, APickReachesTheTopOwnerWithBothItems) {
     EXPECT_EQ(sub->top(), 0) << "five items fit";
     EXPECT_EQ(on.owner.messages(msg::kMenuArrow),
               (std::vector<Message>{{msg::kMenuArrow, makeParam(1, 2), makeParam(9, 502)}}));
+}
+
+TEST(BtnSubMenu, TakesTheRowImagesNamedForSubMenus) {
+    MenuOnScreen on(itemsWithSubMenus());
+    on.menu->SetRowImageNames(on.hoverImage, {}, {}, {}, {}, false);
+    on.show();
+    EXPECT_EQ(grabbedPixel(*on.menu, 1, 1), test::kTopBand);
+    MenuOnScreen::hover(*on.menu, 1);
+    ASSERT_TRUE(on.menu->subMenu());
+    EXPECT_EQ(grabbedPixel(*on.menu->subMenu(), 1, 1), test::kRowHover);
+    EXPECT_TRUE(on.menu->subMenu()->rowImages().hover.isNull());
 }
 
 TEST(BtnSubMenu, NotificationsAlreadyPassedOnGoUnchanged) {
