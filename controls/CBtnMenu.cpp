@@ -29,6 +29,7 @@ constexpr int kMaxRowHeight = 1000;
 constexpr int kMaxVisibleRows = 256;
 constexpr int kTopArrowId = 1;
 constexpr int kBottomArrowId = 2;
+constexpr int kScrollBarId = 3;
 
 QImage loadedOrNone(const std::filesystem::path& name) {
     QImage image;
@@ -90,6 +91,12 @@ void CBtnMenu::SetSubMenuArrow(const QImage& arrow) {
     subMenuArrow_ = arrow;
     if (opened_)
         showRows(top_);
+}
+
+void CBtnMenu::SetScrollBarSkin(const QImage& skin) {
+    scrollBarSkin_ = skin;
+    if (scrollBar_)
+        scrollBar_->SetSkin(skin);
 }
 
 void CBtnMenu::AddItem(std::u16string_view text, std::int32_t value, const QImage& icon,
@@ -157,6 +164,7 @@ void CBtnMenu::Open() {
         topArrow_->move((width - topArrow_->width()) / 2, layout_.yMargin);
     if (bottomArrow_)
         bottomArrow_->move((width - bottomArrow_->width()) / 2, static_cast<int>(rowsEnd));
+    createScrollBar(rows, static_cast<int>(firstRowTop), width);
     createRows(rows, static_cast<int>(firstRowTop), width);
 
     if (!mask_.isNull()) {
@@ -181,12 +189,24 @@ std::unique_ptr<CBitmapBtn> CBtnMenu::createArrow(const BtnMenuArrow& arrow) {
     return button;
 }
 
+void CBtnMenu::createScrollBar(int rows, int firstRowTop, int width) {
+    scrollBar_ = std::make_unique<CSkinScrollBar>(Qt::Vertical, kScrollBarId, this, timers_);
+    scrollBar_->SetSkin(scrollBarSkin_);
+    const int thickness = scrollBar_->CellSize();
+    scrollBar_->setGeometry(width - layout_.xMargin - thickness, firstRowTop, thickness,
+                            rows * rowHeight_);
+    // Shown from the start or never: the rows make room for it only now.
+    scrollBar_->setVisible(static_cast<int>(items_.size()) > rows);
+}
+
 void CBtnMenu::createRows(int rows, int firstRowTop, int width) {
     rows_.clear();
+    // Rows end where a shown scroll bar starts, so no caption or arrow hides under it.
+    const int rowsWidth =
+        width - 2 * layout_.xMargin - (scrollBar_->isVisibleTo(this) ? scrollBar_->width() : 0);
     for (int r = 0; r < rows; ++r) {
         auto row = std::make_unique<CBitmapListBtn>(documents_, this, timers_);
-        const QRect place(layout_.xMargin, firstRowTop + r * rowHeight_,
-                          width - 2 * layout_.xMargin, rowHeight_);
+        const QRect place(layout_.xMargin, firstRowTop + r * rowHeight_, rowsWidth, rowHeight_);
         const QRect cut = separateImages_ ? QRect(QPoint(0, 0), place.size()) : place;
         row->setGeometry(place);
         row->SetImages(fitted_.normal, fitted_.hover, fitted_.pressed, fitted_.disabled, cut.left(),
@@ -224,6 +244,8 @@ void CBtnMenu::showRows(int top) {
         row.setTextColours(colour, colour, colour);
         row.show();
     }
+    // Positions run to the last first item, as `top` does.
+    scrollBar_->SetScrollInfo({.minimum = 0, .maximum = count - 1, .page = rows, .position = top_});
 }
 
 void CBtnMenu::scroll(std::int64_t code, int position) {
@@ -365,6 +387,7 @@ void CBtnMenu::openSubMenu(int item, int row) {
                        names.separateImages);
     menu->SetArrowButtons(topDescription_, bottomDescription_);
     menu->SetSubMenuArrow(subMenuArrow_);
+    menu->SetScrollBarSkin(scrollBarSkin_);
     menu->SetMenuLayout(layout_);
     menu->Open();
 

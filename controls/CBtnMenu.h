@@ -5,6 +5,7 @@
 #include "controls/ButtonImages.h"
 #include "controls/CBitmapBtn.h"
 #include "controls/CBitmapListBtn.h"
+#include "controls/CSkinScrollBar.h"
 #include "controls/ControlTimers.h"
 #include "controls/MessageWindow.h"
 #include "controls/SkinDocuments.h"
@@ -34,11 +35,13 @@ struct BtnMenuLayout {
 };
 
 // The skinned pop-up menu: a borderless window of list rows cut from four
-// row images, with optional scroll arrows, and sub-menus that open when the
-// pointer rests on their item. Its owner, which is also its parent window,
-// fills it and is told by posted messages (controls/ControlMessages.h):
+// row images, with optional scroll arrows, a skinned scroll bar when there
+// are more items than rows, and sub-menus that open when the pointer rests
+// on their item. Its owner, which is also its parent window, fills it and is
+// told by posted messages (controls/ControlMessages.h):
 //   kMenuPick  an item without sub-menu was clicked: wParam its index in the
-//              high word, lParam its value in the high word;
+//              high word (and a sub-menu's index in its parent in the low
+//              word), lParam its value in the high word;
 //   kMenuArrow a scroll arrow was clicked: wParam the menu's index in its
 //              parent in the low word and 1 in the high word for the bottom
 //              arrow, lParam the arrow's value in the high word.
@@ -71,6 +74,8 @@ public:
     void SetArrowButtons(const BtnMenuArrow& top, const BtnMenuArrow& bottom);
     // Drawn at the right of the rows whose item has a sub-menu; null: nothing.
     void SetSubMenuArrow(const QImage& arrow);
+    // The scroll bar's skin (see CSkinScrollBar); sub-menus get it too.
+    void SetScrollBarSkin(const QImage& skin);
     void SetMenuLayout(const BtnMenuLayout& layout) { layout_ = layout; }
     void AddItem(std::u16string_view text, std::int32_t value, const QImage& icon = {},
                  bool darkText = false);
@@ -98,8 +103,10 @@ public:
     [[nodiscard]] int visibleRows() const { return static_cast<int>(rows_.size()); }
     [[nodiscard]] int rowHeight() const { return rowHeight_; }
     [[nodiscard]] CBitmapListBtn* row(int index) const;
+    // The arrows, the scroll bar and the rows exist once the menu is opened.
     [[nodiscard]] CBitmapBtn* topArrow() const { return topArrow_.get(); }
     [[nodiscard]] CBitmapBtn* bottomArrow() const { return bottomArrow_.get(); }
+    [[nodiscard]] CSkinScrollBar* scrollBar() const { return scrollBar_.get(); }
     [[nodiscard]] CBtnMenu* subMenu() const { return subMenu_.get(); }
     // The row images at the menu's height.
     [[nodiscard]] const ButtonImages& rowImages() const { return fitted_; }
@@ -126,6 +133,7 @@ private:
     };
 
     [[nodiscard]] std::unique_ptr<CBitmapBtn> createArrow(const BtnMenuArrow& arrow);
+    void createScrollBar(int rows, int firstRowTop, int width);
     void createRows(int rows, int firstRowTop, int width);
     void showRows(int top);
     void scroll(std::int64_t code, int position);
@@ -150,12 +158,14 @@ private:
     RowImageNames subMenuNames_;
     ButtonImages fitted_;
     QImage subMenuArrow_;
+    QImage scrollBarSkin_;
 
     BtnMenuArrow topDescription_;
     BtnMenuArrow bottomDescription_;
     std::unique_ptr<CBitmapBtn> topArrow_;
     std::unique_ptr<CBitmapBtn> bottomArrow_;
     std::vector<std::unique_ptr<CBitmapListBtn>> rows_;
+    std::unique_ptr<CSkinScrollBar> scrollBar_;
 
     bool opened_ = false;
     int rowHeight_ = 0;

@@ -1,6 +1,7 @@
 // The skinned pop-up menu: which items its rows show, what a pick and the
 // scroll arrows tell the owner, and how it is drawn from its row images.
 #include "controls/CBtnMenu.h"
+#include "controls/CSkinScrollBar.h"
 #include "controls/ControlMessages.h"
 #include "controls/MaskRegion.h"
 #include "tests/unit/controls/MenuTestSupport.h"
@@ -268,6 +269,55 @@ TEST(BtnMenuArrows, AHeldArrowRepeatsEveryTenthOfASecond) {
     EXPECT_EQ(on.owner.messages(msg::kMenuArrow).size(), 4U);
 }
 
+TEST(BtnMenuScrollBar, ShownBesideTheRowsOnlyWhenItemsOutnumberThem) {
+    struct Case {
+        const char* name;
+        int items;
+        bool shown;
+    };
+    const Case cases[] = {{"30 items in 10 rows", 30, true}, {"10 items in 10 rows", 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuOnScreen on(menuItems(c.items));
+        on.menu->SetScrollBarSkin(solidImage(qRgb(9, 9, 9), 9 * 12, 48));
+        on.show();
+        const CSkinScrollBar& bar = *on.menu->scrollBar();
+        EXPECT_EQ(bar.isVisible(), c.shown);
+        const int rowsWidth = test::kMenuWidth - 2 * test::kMenuMargin;
+        EXPECT_EQ(on.menu->row(0)->width(), c.shown ? rowsWidth - 12 : rowsWidth);
+        if (!c.shown)
+            continue;
+        EXPECT_EQ(bar.geometry(), QRect(test::kMenuWidth - test::kMenuMargin - 12,
+                                        test::kMenuMargin, 12, 10 * test::kMenuRow));
+        EXPECT_EQ(bar.GetScrollInfo(), (ScrollInfo{.minimum = 0, .maximum = 29, .page = 10}));
+        on.scroll(msg::kScrollBottom);
+        EXPECT_EQ(bar.GetScrollPos(), 20);
+        on.scroll(msg::kLineUp);
+        EXPECT_EQ(bar.GetScrollPos(), 19);
+    }
+}
+
+TEST(BtnMenuScrollBar, ItsArrowsAndPagesScrollTheMenu) {
+    ManualTimers timers;
+    MenuOnScreen on(menuItems(30), 10, timers);
+    on.menu->SetScrollBarSkin(solidImage(qRgb(9, 9, 9), 9 * 12, 48));
+    on.show();
+    CSkinScrollBar& bar = *on.menu->scrollBar();
+    const auto pressBar = [&](int y) {
+        const QPoint at = bar.mapTo(on.menu.get(), QPoint(6, y));
+        QTest::mousePress(on.menu->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(on.menu->windowHandle(), Qt::LeftButton, {}, at);
+    };
+    pressBar(bar.height() - 6); // the down arrow
+    EXPECT_EQ(on.menu->top(), 1);
+    pressBar(bar.height() - 20); // the track below the thumb
+    EXPECT_EQ(on.menu->top(), 11);
+    EXPECT_EQ(bar.GetScrollPos(), 11);
+    pressBar(6); // the up arrow
+    EXPECT_EQ(on.menu->top(), 10);
+    EXPECT_EQ(on.captions(), itemCaptions(10, 19));
+}
+
 TEST(BtnMenuLook, RowImagesAreRebuiltToTheMenusHeight) {
     struct Case {
         const char* name;
@@ -291,7 +341,7 @@ TEST(BtnMenuLook, RowImagesAreRebuiltToTheMenusHeight) {
         EXPECT_EQ(grabbedPixel(*on.menu, 1, 1), test::kTopBand);
         EXPECT_EQ(grabbedPixel(*on.menu, 100, height - 2), test::kBottomBand);
         EXPECT_EQ(grabbedPixel(*on.menu, 100, height - test::kMenuRow - 2), c.aboveBottomBand);
-        EXPECT_EQ(grabbedPixel(*on.menu->row(0), 190, 1), grabbedPixel(*on.menu, 194, 5));
+        EXPECT_EQ(grabbedPixel(*on.menu->row(0), 100, 1), grabbedPixel(*on.menu, 104, 5));
     }
 }
 

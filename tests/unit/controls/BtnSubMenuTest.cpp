@@ -106,6 +106,7 @@ TEST(BtnSubMenu, APickReachesTheTopOwnerWithBothItems) {
     BtnMenuArrow bottom = top;
     bottom.value = 9;
     on.menu->SetArrowButtons(top, bottom);
+    on.menu->SetScrollBarSkin(solidImage(qRgb(9, 9, 9), 9 * 12, 48));
     on.show();
     EXPECT_EQ(on.menu->topArrow(), nullptr);
     MenuOnScreen::hover(*on.menu, 2);
@@ -113,6 +114,7 @@ TEST(BtnSubMenu, APickReachesTheTopOwnerWithBothItems) {
     ASSERT_TRUE(sub);
     ASSERT_TRUE(sub->bottomArrow());
     EXPECT_EQ(sub->rowImages().normal.height(), sub->height()) << "the same row images";
+    EXPECT_EQ(sub->scrollBar()->CellSize(), 12) << "the same scroll bar skin";
 
     MenuOnScreen::click(*sub, 3);
     QCoreApplication::processEvents(); // the relay is posted again
