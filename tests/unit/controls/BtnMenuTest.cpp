@@ -3,6 +3,7 @@
 #include "controls/CBtnMenu.h"
 #include "controls/CSkinScrollBar.h"
 #include "controls/ControlMessages.h"
+#include "controls/ImageFile.h"
 #include "controls/MaskRegion.h"
 #include "tests/unit/controls/MenuTestSupport.h"
 
@@ -343,6 +344,34 @@ TEST(BtnMenuLook, RowImagesAreRebuiltToTheMenusHeight) {
         EXPECT_EQ(grabbedPixel(*on.menu, 100, height - test::kMenuRow - 2), c.aboveBottomBand);
         EXPECT_EQ(grabbedPixel(*on.menu->row(0), 100, 1), grabbedPixel(*on.menu, 104, 5));
     }
+}
+
+TEST(BtnMenuLook, TheDefaultSkinsEffectMenuMakesTenRows) {
+    // The lighting editor's effect menu: rows of 28 from an image of three.
+    const std::filesystem::path skins = std::filesystem::path(VORNIK_TEST_DEVICE_DIR) / "Skins";
+    QImage source;
+    ASSERT_TRUE(LoadImageFile(skins / "Menu_Effect_normal.jpg", source));
+    ASSERT_EQ(source.height(), 3 * test::kMenuRow);
+    source = source.convertToFormat(QImage::Format_ARGB32);
+
+    test::RecordingParent owner;
+    SkinDocuments documents;
+    CBtnMenu menu(documents, &owner, menuItems(16));
+    menu.SetRowImages(skins / "Menu_Effect_normal.jpg", skins / "Menu_Effect_over.jpg", {}, {}, {},
+                      false);
+    BtnMenuLayout layout;
+    layout.visibleRows = 10;
+    layout.rowHeight = test::kMenuRow;
+    menu.SetMenuLayout(layout);
+    menu.Open();
+    EXPECT_EQ(menu.size(), QSize(source.width(), 10 * test::kMenuRow));
+    const QImage fitted = menu.rowImages().normal.convertToFormat(QImage::Format_ARGB32);
+    // Rows of the result and the source rows they come from.
+    const std::pair<int, int> rows[] = {{0, 0},    {27, 27},  {28, 28},
+                                        {251, 55}, {252, 56}, {279, 83}};
+    for (const auto& [y, from] : rows)
+        for (const int x : {0, source.width() / 2, source.width() - 1})
+            EXPECT_EQ(fitted.pixel(x, y), source.pixel(x, from)) << x << ", " << y;
 }
 
 // The menu's rebuilt normal image under a point of one of its rows.
