@@ -1,6 +1,7 @@
 #include "GalleryScenes.h"
 
 #include "controls/CBitmapBtn.h"
+#include "controls/CBtnMenu.h"
 #include "controls/CClrEdit.h"
 #include "controls/CListBoxEx.h"
 #include "controls/CPngHSliderBar.h"
@@ -12,6 +13,7 @@
 #include "markup/ButtonDescriptor.h"
 #include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
+#include "platform/ResourcePath.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -214,6 +216,46 @@ std::unique_ptr<QWidget> listsScene(Skin& skin) {
     return stage;
 }
 
+// The lighting editor's effect menu, open under its button, one row under
+// the pointer.
+std::unique_ptr<QWidget> menuScene(Skin& skin) {
+    auto stage = std::make_unique<Stage>();
+    stage->resize(340, 360);
+    stage->move(40, 40);
+    stage->show();
+    const fs::path images = skin.deviceFolder / "Skins";
+    const auto imagePath = [&](std::u16string_view role) {
+        return findResource(images, utf8(LookupText(skin.pageSkins, u"LIGHTING", role)))
+            .value_or(images);
+    };
+    std::vector<BMPMENUINFO> effects;
+    for (int effect = 1; effect <= 20; ++effect) {
+        BMPMENUINFO item;
+        const std::u16string key = u"LIGHT_EFFECT_" + QString::number(effect).toStdU16String();
+        item.text = LookupText(skinStrings(skin.pages), u"LIGHT_STRING", key);
+        item.value = effect - 1;
+        effects.push_back(std::move(item));
+    }
+    auto* menu = new CBtnMenu(skin.pages, stage.get(), std::move(effects));
+    menu->SetRowImages(imagePath(u"MENU_NORMAL"), imagePath(u"MENU_OVER"), imagePath(u"MENU_OVER"),
+                       imagePath(u"MENU_NORMAL"), {}, false);
+    menu->SetScrollBarSkin(
+        LoadSkinImage(images, utf8(LookupText(skin.pageSkins, u"SCROLLBAR", u"MAIN_NORMAL"))));
+    BtnMenuLayout layout;
+    layout.visibleRows = 10;
+    layout.rowHeight = 28;
+    layout.textMargin = 14;
+    menu->SetMenuLayout(layout);
+    menu->setWindowTitle(QStringLiteral("VORNIK gallery menu"));
+    menu->move(stage->mapToGlobal(QPoint(30, 30)));
+    menu->show();
+    if (CBitmapListBtn* hovered = menu->row(3)) {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(hovered, &enter);
+    }
+    return stage;
+}
+
 std::unique_ptr<QWidget> warningScene(Skin& skin, int kind, bool frameVariant) {
     auto dialog =
         frameVariant
@@ -244,7 +286,8 @@ Skin::Skin(const fs::path& programFolder, const fs::path& deviceFolder)
 }
 
 std::vector<SceneName> sceneNames() {
-    std::vector<SceneName> names{{"buttons", "VORNIK gallery"}, {"lists", "VORNIK gallery"}};
+    std::vector<SceneName> names{
+        {"buttons", "VORNIK gallery"}, {"lists", "VORNIK gallery"}, {"menu", "VORNIK gallery menu"}};
     for (int kind = 0; kind < kWarningKinds; ++kind)
         names.push_back({"warning-" + std::to_string(kind), "KEVRA_Warning"});
     names.push_back({"frame-warning", "NELOWaning"});
@@ -256,6 +299,8 @@ std::unique_ptr<QWidget> showScene(Skin& skin, const std::string& name) {
         return buttonsScene(skin);
     if (name == "lists")
         return listsScene(skin);
+    if (name == "menu")
+        return menuScene(skin);
     if (name == "frame-warning")
         return warningScene(skin, 0, true);
     for (int kind = 0; kind < kWarningKinds; ++kind)
