@@ -52,6 +52,10 @@ std::int64_t HostFrame::windowMessage(std::uint32_t message, std::int64_t wParam
     return 0;
 }
 
+void HostFrame::keyPressEvent(QKeyEvent* event) {
+    keysReceived.push_back(event->key());
+}
+
 QWidget* findPage(QWidget& holder) {
     return holder.findChild<QWidget*>(QStringLiteral("CPageInfoDlg"), Qt::FindDirectChildrenOnly);
 }

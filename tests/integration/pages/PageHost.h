@@ -4,6 +4,7 @@
 #include "controls/MessageWindow.h"
 #include "pages/PageExports.h"
 
+#include <QKeyEvent>
 #include <QString>
 #include <QWidget>
 
@@ -56,6 +57,11 @@ public:
                                std::int64_t lParam) override;
 
     std::vector<HolderMessage> messages;
+    // Keys the page let through: a real frame may close on Escape.
+    std::vector<int> keysReceived;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The page's parts, found by the names the page gives them.

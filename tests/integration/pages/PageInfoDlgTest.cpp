@@ -207,6 +207,7 @@ TEST_F(PageInfoDlgTest, EscapeAndEnterCloseNothing) {
     EXPECT_EQ(library->DllPreTranslateMessage(&message), 0);
     QCoreApplication::processEvents();
     EXPECT_TRUE(frame.messages.empty());
+    EXPECT_TRUE(frame.keysReceived.empty());
     EXPECT_TRUE(page->isVisible());
     EXPECT_TRUE(frame.isVisible());
 }
