@@ -1,9 +1,12 @@
 #include "pages/CPageInfoDlg.h"
 
 #include "base/Utf16.h"
+#include "base/WindowMessages.h"
+#include "config/ProfileDefaultValues.h"
 #include "config/ProfileDefaults.h"
 #include "config/ProfileFiles.h"
 #include "config/Settings.h"
+#include "controls/CWarningDlg.h"
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
 #include "controls/WindowMask.h"
@@ -22,6 +25,9 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
 
 namespace vornik {
 
@@ -29,6 +35,11 @@ namespace {
 
 constexpr std::u16string_view kMain = u"MAIN";
 constexpr char kTrayProgram[] = "glimmet";
+
+// Warning kinds the page shows (controls/WarningKinds.h) and the answer that agrees.
+constexpr int kUnsavedChangesWarning = 1;
+constexpr int kResetProfileWarning = 5;
+constexpr int kWarningAgreed = 1;
 
 // The page's window on the bus, handing what arrives there to the page.
 class PageBusWindow final : public BusWindow {
@@ -181,17 +192,73 @@ void CPageInfoDlg::SelectProfile(std::size_t profile) {
         }
     }
     working_->ProfileIndex = static_cast<std::uint8_t>(profile);
-    PROFILE_DATA& data = working_->active;
-    ClearProfileData(data, profile, ConfigSide::Pages);
-    ReadProfileFile(library_.dataFolder, fieldText(working_->profiles[profile].ProfileName), {},
-                    data);
-    DefaultProfileData(data, false, profile);
+    ReadNormalisedProfile(profile, working_->active);
 
     for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot)
         control(page::kFirstProfile + static_cast<int>(slot)).SetCheck(slot == profile);
     EnableKeyFunctionButtons(false);
     RefreshPage();
     *saved_ = *working_;
+}
+
+void CPageInfoDlg::ReadNormalisedProfile(std::size_t profile, PROFILE_DATA& data) {
+    ClearProfileData(data, profile, ConfigSide::Pages);
+    ReadProfileFile(library_.dataFolder, fieldText(working_->profiles[profile].ProfileName), {},
+                    data);
+    DefaultProfileData(data, false, profile);
+}
+
+void CPageInfoDlg::Save(bool reset) {
+    windows::postToService(msg::kShowLoading, 0, 0);
+    WriteSettings(library_.dataFolder, *working_);
+    const bool imported = std::exchange(imported_, false);
+    *scratch_ = working_->active;
+    const std::u16string_view name =
+        fieldText(working_->profiles[working_->ProfileIndex].ProfileName);
+    WriteProfileFile(library_.dataFolder, name, {}, *scratch_);
+    if (imported)
+        WriteProfileLighting(library_.dataFolder, name, {}, *scratch_);
+    windows::postToService(msg::kUploadProfile, imported ? 1 : 0, reset ? 1 : 0);
+    *saved_ = *working_;
+}
+
+bool CPageInfoDlg::HasUnsavedChanges() {
+    const std::size_t profile = working_->ProfileIndex;
+    if (working_->profiles[profile].ProfileName != saved_->profiles[profile].ProfileName)
+        return true;
+    ReadNormalisedProfile(profile, *scratch_);
+    return working_->active.LinkExe != scratch_->LinkExe ||
+           std::memcmp(working_->active.keys.data(), scratch_->keys.data(),
+                       sizeof(scratch_->keys)) != 0;
+}
+
+void CPageInfoDlg::CheckUnsavedChanges() {
+    if (!HasUnsavedChanges())
+        return;
+    if (ShowWarning(kUnsavedChangesWarning) == kWarningAgreed)
+        Save(false);
+    else
+        *working_ = *saved_;
+}
+
+void CPageInfoDlg::ResetProfile() {
+    const std::size_t profile = working_->ProfileIndex;
+    DefaultProfileData(working_->active, true, profile);
+    working_->active.lightInfo.colour = kSlotLighting[profile].colour;
+    setFieldText(working_->profiles[profile].ProfileName,
+                 utf8ToUtf16("Profile " + std::to_string(profile)));
+    EnableKeyFunctionButtons(false);
+    ClearSelectedKey();
+    ClearLabels();
+    RefreshPage();
+    Save(true);
+}
+
+int CPageInfoDlg::ShowWarning(int kind) {
+    CWarningDlg warning(library_.documents,
+                        WarningSkin{library_.skins, library_.documents.folder / "Skins/Warn/"},
+                        this, {}, {}, kind);
+    return warning.DoModal();
 }
 
 void CPageInfoDlg::SelectKey(std::size_t keyIndex) {
@@ -286,7 +353,10 @@ void CPageInfoDlg::OnCommand(int id) {
         return;
     }
     if (id >= page::kFirstProfile && id < page::kFirstProfile + int{kProfileSlotCount}) {
-        SelectProfile(static_cast<std::size_t>(id - page::kFirstProfile));
+        const auto profile = static_cast<std::size_t>(id - page::kFirstProfile);
+        CheckUnsavedChanges();
+        SelectProfile(profile);
+        windows::postToService(msg::kSelectProfile, static_cast<std::int64_t>(profile), 0);
         return;
     }
     if (id >= page::kFirstLink && id < page::kFirstLink + int{kLinkCount}) {
@@ -302,8 +372,22 @@ void CPageInfoDlg::OnCommand(int id) {
             holder_->window()->showMinimized();
         break;
     case page::kClose:
+        CheckUnsavedChanges();
+        PostToHolder(kHolderClose, 0, 0);
+        break;
     case page::kCancel:
         PostToHolder(kHolderClose, 0, 0);
+        break;
+    case page::kOk:
+        Save(false);
+        PostToHolder(kHolderClose, 0, 0);
+        break;
+    case page::kApply:
+        Save(false);
+        break;
+    case page::kReset:
+        if (ShowWarning(kResetProfileWarning) == kWarningAgreed)
+            ResetProfile();
         break;
     case page::kPrevious:
         PostToHolder(kHolderSwitchDevice, 0, -1);

@@ -38,6 +38,13 @@ public:
     void SetPreAndNextDev(const QString& previous, const QString& next);
     void SelectProfile(std::size_t profile);
     void SelectKey(std::size_t keyIndex);
+    // Writes the settings and the current profile and tells the service;
+    // `reset` tells it the profile was just reset.
+    void Save(bool reset);
+    // Offers to save what differs from the current profile's file; any
+    // answer but OK discards the changes.
+    void CheckUnsavedChanges();
+    void ResetProfile();
 
     [[nodiscard]] QWidget* holder() const { return holder_; }
     [[nodiscard]] const SETTING_INFO& settings() const { return *working_; }
@@ -59,6 +66,10 @@ private:
     void CreateKeyButtons();
     void StartTrayProgram();
     void OnCommand(int id);
+    void ReadNormalisedProfile(std::size_t profile, PROFILE_DATA& data);
+    [[nodiscard]] bool HasUnsavedChanges();
+    // Shows a warning of `kind` over the page; 1 when the user agreed.
+    int ShowWarning(int kind);
     void PostToHolder(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
 
     void EnableKeyButtons(bool enable);
@@ -83,6 +94,9 @@ private:
     // loaded or saved, so the two differ exactly by the unsaved changes.
     std::unique_ptr<SETTING_INFO> working_ = std::make_unique<SETTING_INFO>();
     std::unique_ptr<SETTING_INFO> saved_ = std::make_unique<SETTING_INFO>();
+    std::unique_ptr<PROFILE_DATA> scratch_ = std::make_unique<PROFILE_DATA>();
+    // A profile file was imported since the last save.
+    bool imported_ = false;
 
     std::map<int, std::unique_ptr<CBitmapBtn>> controls_;
     std::array<std::unique_ptr<CBitmapBtn>, kKeyCount> keys_;
