@@ -10,11 +10,13 @@
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
 #include "controls/WindowMask.h"
+#include "keys/FunctionCodes.h"
 #include "keys/KeyAssignment.h"
 #include "keys/KeyboardLayout.h"
 #include "markup/LookupText.h"
 #include "pages/PageControls.h"
 #include "pages/PageExports.h"
+#include "pages/PageMessages.h"
 #include "platform/BusWindow.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/WindowDirectory.h"
@@ -39,6 +41,8 @@ constexpr char kTrayProgram[] = "glimmet";
 // Warning kinds the page shows (controls/WarningKinds.h) and the answer that agrees.
 constexpr int kUnsavedChangesWarning = 1;
 constexpr int kResetProfileWarning = 5;
+constexpr int kDisableKeyWarning = 8;
+constexpr int kDefaultKeyWarning = 9;
 constexpr int kWarningAgreed = 1;
 
 // The page's window on the bus, handing what arrives there to the page.
@@ -341,10 +345,105 @@ void CPageInfoDlg::PostToHolder(std::uint32_t message, std::int64_t wParam, std:
     PostMessage(holder_, message, wParam, lParam);
 }
 
-std::int64_t CPageInfoDlg::windowMessage(std::uint32_t message, std::int64_t wParam, std::int64_t) {
-    if (message == msg::kCommand && highWord(wParam) == msg::kClicked && !editorOpen_)
-        OnCommand(lowWord(wParam));
-    return 0;
+std::int64_t CPageInfoDlg::windowMessage(std::uint32_t message, std::int64_t wParam,
+                                         std::int64_t lParam) {
+    if (message == msg::kCommand) {
+        if (highWord(wParam) == msg::kClicked && !editorOpen_)
+            OnCommand(lowWord(wParam));
+        return 0;
+    }
+    return OnPageMessage(message, wParam, lParam);
+}
+
+std::int64_t CPageInfoDlg::OnPageMessage(std::uint32_t message, std::int64_t wParam,
+                                         std::int64_t lParam) {
+    namespace pm = page::msg;
+    LIGHT_INFO& light = working_->active.lightInfo;
+    LIGHT_INFO& savedLight = saved_->active.lightInfo;
+    const std::size_t current = working_->ProfileIndex;
+    switch (message) {
+    case pm::kSelectProfile:
+        // The keyboard changed profile; telling the service back would echo.
+        if (isProfileSlot(lParam) && static_cast<std::size_t>(lParam) != current)
+            SelectProfile(static_cast<std::size_t>(lParam));
+        return 0;
+    case pm::kDeviceOption:
+        WriteSettings(library_.dataFolder, *working_);
+        windows::postToService(pm::kDeviceOption, wParam, lParam);
+        return 0;
+    case pm::kEffectChanged:
+        light.effect = savedLight.effect = static_cast<std::uint8_t>(lParam);
+        return 0;
+    case pm::kRestoreKey:
+        if (isProfileSlot(wParam) && static_cast<std::size_t>(wParam) == current)
+            RestoreKey(current, lowWord(lParam), highWord(lParam) != 0);
+        return 0;
+    case pm::kOptionChanged:
+        light.option = static_cast<std::uint8_t>(lParam);
+        return 0;
+    case pm::kBrightnessChanged:
+        light.brightness = savedLight.brightness = static_cast<std::uint8_t>(lParam);
+        return 0;
+    case pm::kLockFrameButtons:
+        for (const int id : {page::kMinimise, page::kClose, page::kApply})
+            control(id).setEnabled(wParam != 0);
+        return 0;
+    case pm::kAssignFunction:
+        AssignToSelectedKey(static_cast<std::uint32_t>(wParam), lParam);
+        return 1;
+    case pm::kDefaultLightColour:
+        light.colour = kSlotLighting[current].colour;
+        return 0;
+    case pm::kLightSaved:
+        SaveLightSettings();
+        return 0;
+    case pm::kSelectProfileLight:
+        if (!isProfileSlot(lParam))
+            return 0;
+        SelectProfile(static_cast<std::size_t>(lParam));
+        if (wParam != pm::kKeepLightValue)
+            light.highBrightness = savedLight.highBrightness = static_cast<std::uint32_t>(wParam);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CPageInfoDlg::AssignToSelectedKey(std::uint32_t code, std::int64_t how) {
+    if (!selectedKey_)
+        return;
+    KeyRecord& record = working_->active.keys[*selectedKey_];
+    if (how == page::msg::kResetEvents) {
+        // A reset with a code keeps the function and only forgets the events.
+        if (code == 0) {
+            ResetToDefault(record);
+        } else {
+            record.eventCount = 0;
+            record.events = {};
+        }
+    } else {
+        AssignFunction(record, code, {});
+    }
+    SelectKey(*selectedKey_);
+}
+
+void CPageInfoDlg::RestoreKey(std::size_t profile, std::size_t keyIndex, bool keepRecord) {
+    ReadNormalisedProfile(profile, *scratch_);
+    DefaultProfileData(working_->active, false, profile);
+    if (!keepRecord && keyIndex < kKeyCount) {
+        working_->active.keys[keyIndex] = scratch_->keys[keyIndex];
+        RefreshKeyLook(keyIndex);
+    }
+}
+
+void CPageInfoDlg::SaveLightSettings() {
+    WriteSettings(library_.dataFolder, *working_);
+    WriteProfileLighting(library_.dataFolder,
+                         fieldText(working_->profiles[working_->ProfileIndex].ProfileName), {},
+                         working_->active);
+    windows::postToService(page::msg::kLightSaved, working_->ProfileIndex, 0);
+    saved_->active.lightInfo = working_->active.lightInfo;
+    imported_ = false;
 }
 
 void CPageInfoDlg::OnCommand(int id) {
@@ -384,6 +483,14 @@ void CPageInfoDlg::OnCommand(int id) {
         break;
     case page::kApply:
         Save(false);
+        break;
+    case page::kDisable:
+        if (ShowWarning(kDisableKeyWarning) == kWarningAgreed)
+            AssignToSelectedKey(fn::Disable, 0);
+        break;
+    case page::kDefault:
+        if (ShowWarning(kDefaultKeyWarning) == kWarningAgreed)
+            AssignToSelectedKey(0, page::msg::kResetEvents);
         break;
     case page::kReset:
         if (ShowWarning(kResetProfileWarning) == kWarningAgreed)

@@ -66,6 +66,11 @@ private:
     void CreateKeyButtons();
     void StartTrayProgram();
     void OnCommand(int id);
+    // The messages of the service and the editors.
+    std::int64_t OnPageMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
+    void AssignToSelectedKey(std::uint32_t code, std::int64_t how);
+    void RestoreKey(std::size_t profile, std::size_t keyIndex, bool keepRecord);
+    void SaveLightSettings();
     void ReadNormalisedProfile(std::size_t profile, PROFILE_DATA& data);
     [[nodiscard]] bool HasUnsavedChanges();
     // Shows a warning of `kind` over the page; 1 when the user agreed.
