@@ -348,7 +348,7 @@ void CPageInfoDlg::PostToHolder(std::uint32_t message, std::int64_t wParam, std:
 std::int64_t CPageInfoDlg::windowMessage(std::uint32_t message, std::int64_t wParam,
                                          std::int64_t lParam) {
     if (message == msg::kCommand) {
-        if (highWord(wParam) == msg::kClicked && !editorOpen_)
+        if (highWord(wParam) == msg::kClicked)
             OnCommand(lowWord(wParam));
         return 0;
     }
@@ -458,10 +458,6 @@ void CPageInfoDlg::OnCommand(int id) {
         windows::postToService(msg::kSelectProfile, static_cast<std::int64_t>(profile), 0);
         return;
     }
-    if (id >= page::kFirstLink && id < page::kFirstLink + int{kLinkCount}) {
-        selectedLink_ = static_cast<std::size_t>(id - page::kFirstLink);
-        return;
-    }
     switch (id) {
     case page::kSetting:
         openDocument(qText(LookupText(skinStrings(library_.documents), u"LINK", u"LINK_ICON")));
@@ -514,7 +510,7 @@ void CPageInfoDlg::paintEvent(QPaintEvent*) {
 }
 
 void CPageInfoDlg::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || editorOpen_ || !holder_)
+    if (event->button() != Qt::LeftButton || !holder_)
         return;
     // The window system moves the frame where it can; elsewhere the frame
     // follows the pointer itself.

@@ -47,8 +47,6 @@ public:
     void ResetProfile();
 
     [[nodiscard]] QWidget* holder() const { return holder_; }
-    [[nodiscard]] const SETTING_INFO& settings() const { return *working_; }
-    [[nodiscard]] std::optional<std::size_t> selectedKey() const { return selectedKey_; }
 
     std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
                                std::int64_t lParam) override;
@@ -106,10 +104,8 @@ private:
     std::map<int, std::unique_ptr<CBitmapBtn>> controls_;
     std::array<std::unique_ptr<CBitmapBtn>, kKeyCount> keys_;
     std::optional<std::size_t> selectedKey_;
-    std::size_t selectedLink_ = 0;
     QString previousDevice_;
     QString nextDevice_;
-    bool editorOpen_ = false;
     std::optional<QPoint> dragOffset_;
     std::unique_ptr<BusWindow> busWindow_;
 };

@@ -2,6 +2,7 @@
 // and key selection, the keys it swallows and dragging the frame.
 #include "config/DataFolder.h"
 #include "config/ProfileFiles.h"
+#include "config/Settings.h"
 #include "controls/MaskRegion.h"
 #include "keys/KeyAssignment.h"
 #include "keys/KeyNames.h"
@@ -112,6 +113,30 @@ TEST_F(PageInfoDlgTest, TakesItsSizeOutlineAndControlsFromTheSkin) {
     }
     EXPECT_EQ(key(0).geometry(), QRect(72, 132, 41, 41));
 }
+
+class StartingProfileTest : public PageInfoDlgTest,
+                            public ::testing::WithParamInterface<std::uint8_t> {};
+
+TEST_P(StartingProfileTest, ThePageStartsInTheSettingsCurrentProfile) {
+    const std::uint8_t profile = GetParam();
+    auto settings = std::make_unique<SETTING_INFO>();
+    EnsureDataFolder("VORNIK/Profiles");
+    LoadSettings(DataFolder(), *settings, ConfigSide::Pages);
+    settings->ProfileIndex = profile;
+    ASSERT_TRUE(WriteSettings(DataFolder(), *settings));
+    showPage();
+
+    for (const char* name : {"BUTTON_PROFILE_0", "BUTTON_PROFILE_1"})
+        EXPECT_EQ(button(name).isChecked(), name[15] - '0' == profile) << name;
+    for (std::size_t k = 0; k < 111; ++k)
+        EXPECT_EQ(key(k).isEnabled(), profile != 0) << k;
+    EXPECT_EQ(button("BUTTON_KEY_TEXT").caption(), QString());
+    EXPECT_EQ(button("BUTTON_FUNC_TEXT").caption(), QString());
+    expectKeyFunctionButtonsEnabled(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, StartingProfileTest, ::testing::Values(0, 1),
+                         [](const auto& info) { return "Profile" + std::to_string(info.param); });
 
 TEST_F(PageInfoDlgTest, ProfileZeroLocksTheKeysAndProfileOneFreesThem) {
     showPage();
