@@ -1,0 +1,545 @@
+#include "pages/CPageInfoDlg.h"
+
+#include "base/Utf16.h"
+#include "base/WindowMessages.h"
+#include "config/ProfileDefaultValues.h"
+#include "config/ProfileDefaults.h"
+#include "config/ProfileFiles.h"
+#include "config/Settings.h"
+#include "controls/CWarningDlg.h"
+#include "controls/ControlMessages.h"
+#include "controls/CreateSkinButton.h"
+#include "controls/WindowMask.h"
+#include "keys/FunctionCodes.h"
+#include "keys/KeyAssignment.h"
+#include "keys/KeyboardLayout.h"
+#include "markup/LookupText.h"
+#include "pages/PageControls.h"
+#include "pages/PageExports.h"
+#include "pages/PageMessages.h"
+#include "platform/BusWindow.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/WindowDirectory.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace vornik {
+
+namespace {
+
+constexpr std::u16string_view kMain = u"MAIN";
+constexpr char kTrayProgram[] = "glimmet";
+
+// Warning kinds the page shows (controls/WarningKinds.h) and the answer that agrees.
+constexpr int kUnsavedChangesWarning = 1;
+constexpr int kResetProfileWarning = 5;
+constexpr int kDisableKeyWarning = 8;
+constexpr int kDefaultKeyWarning = 9;
+constexpr int kWarningAgreed = 1;
+
+// The page's window on the bus, handing what arrives there to the page.
+class PageBusWindow final : public BusWindow {
+public:
+    PageBusWindow(BusWindow& frameWindow, MessageReceiver& page)
+        : BusWindow(frameWindow, QString::fromLatin1(windows::kPageTitle))
+        , page_(page) {}
+
+protected:
+    std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
+                               std::int64_t lParam) override {
+        return page_.windowMessage(message, wParam, lParam);
+    }
+
+private:
+    MessageReceiver& page_;
+};
+
+bool isHiddenKey(std::size_t keyIndex) {
+    return std::ranges::find(page::kHiddenKeys, keyIndex) != page::kHiddenKeys.end();
+}
+
+QString qText(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+CPageInfoDlg::CPageInfoDlg(PageLibrary& library, QWidget& holder, BusWindow* frameWindow)
+    : QWidget(&holder)
+    , library_(library)
+    , holder_(&holder)
+    , keyNames_(library.documents.folder / "table.xml", systemKeyboardLayout()) {
+    setObjectName(QStringLiteral("CPageInfoDlg"));
+    setWindowTitle(QString::fromLatin1(windows::kPageTitle));
+    if (frameWindow)
+        busWindow_ = std::make_unique<PageBusWindow>(*frameWindow, *this);
+
+    LoadSettingsBlocks();
+    LoadDescription(library_.documents.strings, library_.documents.folder, "Strings.xml");
+    CreateControls();
+    SelectProfile(working_->ProfileIndex);
+    // The editors are not part of this library yet: their buttons open nothing.
+    control(page::kApply).setEnabled(true);
+    StartTrayProgram();
+    if (working_->ProfileIndex == 0) {
+        EnableKeyButtons(false);
+        ClearLabels();
+    }
+}
+
+CPageInfoDlg::~CPageInfoDlg() = default;
+
+void CPageInfoDlg::LoadSettingsBlocks() {
+    LoadSettings(library_.dataFolder, *working_, ConfigSide::Pages);
+    *saved_ = *working_;
+}
+
+void CPageInfoDlg::CreateControls() {
+    move(0, 0);
+    skin_ = LoadPageSkin(library_);
+    const QImage outline(QString::fromStdString(skin_.mask.string()));
+    if (!outline.isNull())
+        resize(outline.size());
+    SetMaskRegion(*this, skin_.mask);
+
+    const SkinButtonContext context{skin_.normal, skin_.over, skin_.down, skin_.disable};
+    MarkupDoc& strings = skinStrings(library_.documents);
+    const auto make = [&](int id, std::u16string_view section, std::u16string_view element,
+                          std::u16string_view caption) -> CBitmapBtn& {
+        auto& button = controls_[id];
+        button = std::make_unique<CBitmapBtn>(library_.documents, this);
+        button->setObjectName(qText(element));
+        CreateSkinButton(library_.documents, context, *button, section, element, id);
+        if (!caption.empty())
+            button->SetText(qText(LookupText(strings, kMain, caption)), 0);
+        return *button;
+    };
+
+    for (const page::ControlEntry& entry : page::kPlainControls)
+        make(entry.id, entry.section, entry.element, entry.caption);
+    // The two labels only show text.
+    control(page::kKeyText).setAttribute(Qt::WA_TransparentForMouseEvents);
+    control(page::kFunctionText).setAttribute(Qt::WA_TransparentForMouseEvents);
+    control(page::kManage).hide();
+    EnableKeyFunctionButtons(false);
+
+    for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot) {
+        const std::u16string element = u"BUTTON_PROFILE_" + utf8ToUtf16(std::to_string(slot));
+        CBitmapBtn& button = make(page::kFirstProfile + static_cast<int>(slot), kMain, element,
+                                  slot == 0 ? u"PCMODE" : u"PROFILE");
+        button.setVisible(slot < page::kShownProfileButtons);
+    }
+    for (std::size_t slot = 0; slot < kLinkCount; ++slot) {
+        const std::u16string element = u"BUTTON_SYNC" + utf8ToUtf16(std::to_string(slot + 1));
+        make(page::kFirstLink + static_cast<int>(slot), u"SYNC_PROGRAM", element, u"")
+            .setEnabled(false);
+    }
+    CreateKeyButtons();
+}
+
+void CPageInfoDlg::CreateKeyButtons() {
+    keyboardButtons_ = MarkupDoc{};
+    if (keyboardButtons_.LoadFile(skin_.keyboardButtons))
+        keyboardButtons_.Parse();
+    SkinButtonContext context{skin_.normal, skin_.over, skin_.down, skin_.disable};
+    context.buttons = &keyboardButtons_;
+    for (std::size_t k = 0; k < kKeyCount; ++k) {
+        auto& button = keys_[k];
+        button = std::make_unique<CBitmapBtn>(library_.documents, this);
+        button->setObjectName(QStringLiteral("KEY_%1").arg(k));
+        const std::u16string element = u"BUTTON_" + utf8ToUtf16(std::to_string(k + 1));
+        CreateSkinButton(library_.documents, context, *button, u"KEYBOARD", element,
+                         page::kFirstKey + static_cast<int>(k));
+        if (k == page::kEnterKey)
+            SetMaskRegion(*button, skin_.enterMask, [](QWidget&) {});
+        if (isHiddenKey(k))
+            button->hide();
+    }
+}
+
+void CPageInfoDlg::StartTrayProgram() {
+    if (windowExists(windows::tray()))
+        return;
+    const std::filesystem::path program = library_.documents.folder / kTrayProgram;
+    if (std::filesystem::exists(program))
+        startProgram(QString::fromStdString(program.string()));
+}
+
+CBitmapBtn& CPageInfoDlg::control(int id) {
+    return *controls_.at(id);
+}
+
+void CPageInfoDlg::SetPreAndNextDev(const QString& previous, const QString& next) {
+    previousDevice_ = previous;
+    nextDevice_ = next;
+    RefreshDeviceButtons();
+}
+
+void CPageInfoDlg::SelectProfile(std::size_t profile) {
+    if (profile >= kProfileSlotCount)
+        return;
+    if (profile != working_->ProfileIndex) {
+        if (profile == 0) {
+            EnableKeyButtons(false);
+            ClearSelectedKey();
+            ClearLabels();
+        } else {
+            EnableKeyButtons(true);
+        }
+    }
+    working_->ProfileIndex = static_cast<std::uint8_t>(profile);
+    ReadNormalisedProfile(profile, working_->active);
+
+    for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot)
+        control(page::kFirstProfile + static_cast<int>(slot)).SetCheck(slot == profile);
+    EnableKeyFunctionButtons(false);
+    RefreshPage();
+    *saved_ = *working_;
+}
+
+void CPageInfoDlg::ReadNormalisedProfile(std::size_t profile, PROFILE_DATA& data) {
+    ClearProfileData(data, profile, ConfigSide::Pages);
+    ReadProfileFile(library_.dataFolder, fieldText(working_->profiles[profile].ProfileName), {},
+                    data);
+    DefaultProfileData(data, false, profile);
+}
+
+void CPageInfoDlg::Save(bool reset) {
+    windows::postToService(msg::kShowLoading, 0, 0);
+    WriteSettings(library_.dataFolder, *working_);
+    const bool imported = std::exchange(imported_, false);
+    *scratch_ = working_->active;
+    const std::u16string_view name =
+        fieldText(working_->profiles[working_->ProfileIndex].ProfileName);
+    WriteProfileFile(library_.dataFolder, name, {}, *scratch_);
+    if (imported)
+        WriteProfileLighting(library_.dataFolder, name, {}, *scratch_);
+    windows::postToService(msg::kUploadProfile, imported ? 1 : 0, reset ? 1 : 0);
+    *saved_ = *working_;
+}
+
+bool CPageInfoDlg::HasUnsavedChanges() {
+    const std::size_t profile = working_->ProfileIndex;
+    if (working_->profiles[profile].ProfileName != saved_->profiles[profile].ProfileName)
+        return true;
+    ReadNormalisedProfile(profile, *scratch_);
+    return working_->active.LinkExe != scratch_->LinkExe ||
+           std::memcmp(working_->active.keys.data(), scratch_->keys.data(),
+                       sizeof(scratch_->keys)) != 0;
+}
+
+void CPageInfoDlg::CheckUnsavedChanges() {
+    if (!HasUnsavedChanges())
+        return;
+    if (ShowWarning(kUnsavedChangesWarning) == kWarningAgreed)
+        Save(false);
+    else
+        *working_ = *saved_;
+}
+
+void CPageInfoDlg::ResetProfile() {
+    const std::size_t profile = working_->ProfileIndex;
+    DefaultProfileData(working_->active, true, profile);
+    working_->active.lightInfo.colour = kSlotLighting[profile].colour;
+    setFieldText(working_->profiles[profile].ProfileName,
+                 utf8ToUtf16("Profile " + std::to_string(profile)));
+    EnableKeyFunctionButtons(false);
+    ClearSelectedKey();
+    ClearLabels();
+    RefreshPage();
+    Save(true);
+}
+
+int CPageInfoDlg::ShowWarning(int kind) {
+    CWarningDlg warning(library_.documents,
+                        WarningSkin{library_.skins, library_.documents.folder / "Skins/Warn/"},
+                        this, {}, {}, kind);
+    return warning.DoModal();
+}
+
+void CPageInfoDlg::SelectKey(std::size_t keyIndex) {
+    if (keyIndex >= kKeyCount)
+        return;
+    if (selectedKey_ != keyIndex) {
+        ClearSelectedKey();
+        selectedKey_ = keyIndex;
+        keyButton(keyIndex).SetCheck(true);
+    }
+    const KeyRecord& record = working_->active.keys[keyIndex];
+    const std::u16string name = keyNames_.keyIndexName(keyIndex);
+    control(page::kKeyText).SetText(qText(name), 0);
+    const std::u16string function =
+        record.function == 0
+            ? name
+            : AssignmentText(record, keyIndex, skinStrings(library_.documents), keyNames_);
+    control(page::kFunctionText).SetText(qText(function), 0);
+    RefreshKeyLook(keyIndex);
+    EnableKeyFunctionButtons(true);
+}
+
+void CPageInfoDlg::EnableKeyButtons(bool enable) {
+    for (auto& key : keys_)
+        key->setEnabled(enable);
+}
+
+void CPageInfoDlg::EnableKeyFunctionButtons(bool enable) {
+    for (const int id : page::kKeyFunctionButtons)
+        control(id).setEnabled(enable);
+}
+
+void CPageInfoDlg::ClearLabels() {
+    control(page::kKeyText).SetText({}, 0);
+    control(page::kFunctionText).SetText({}, 0);
+}
+
+void CPageInfoDlg::ClearSelectedKey() {
+    if (selectedKey_)
+        keyButton(*selectedKey_).SetCheck(false);
+    selectedKey_.reset();
+}
+
+void CPageInfoDlg::RefreshPage() {
+    RefreshDeviceButtons();
+    for (std::size_t k = 0; k < kKeyCount; ++k)
+        RefreshKeyLook(k);
+    RefreshLinkButtons();
+}
+
+void CPageInfoDlg::RefreshDeviceButtons() {
+    CBitmapBtn& previous = control(page::kPrevious);
+    previous.SetText(previousDevice_, 0);
+    previous.setEnabled(!previousDevice_.isEmpty());
+    CBitmapBtn& next = control(page::kNext);
+    next.SetText(nextDevice_, 0);
+    next.setEnabled(!nextDevice_.isEmpty());
+}
+
+void CPageInfoDlg::RefreshKeyLook(std::size_t keyIndex) {
+    // An assigned key shows its own look as its resting image.
+    const std::uint8_t state = working_->active.keys[keyIndex].state;
+    const QImage& resting = state == 2 ? skin_.set : state == 1 ? skin_.disable : skin_.normal;
+    CBitmapBtn& button = keyButton(keyIndex);
+    const QRect place = button.geometry();
+    button.SetImages(resting, skin_.over, skin_.down, skin_.disable, place.left(), place.top(),
+                     place.left() + place.width(), place.top() + place.height());
+}
+
+void CPageInfoDlg::RefreshLinkButtons() {
+    for (std::size_t slot = 0; slot < kLinkCount; ++slot) {
+        const std::u16string_view program = fieldText(working_->active.LinkExe[slot]);
+        CBitmapBtn& button = control(page::kFirstLink + static_cast<int>(slot));
+        button.SetText(qText(program), 0);
+        button.setEnabled(!program.empty());
+    }
+}
+
+void CPageInfoDlg::PostToHolder(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) {
+    PostMessage(holder_, message, wParam, lParam);
+}
+
+std::int64_t CPageInfoDlg::windowMessage(std::uint32_t message, std::int64_t wParam,
+                                         std::int64_t lParam) {
+    if (message == msg::kCommand) {
+        if (highWord(wParam) == msg::kClicked)
+            OnCommand(lowWord(wParam));
+        return 0;
+    }
+    return OnPageMessage(message, wParam, lParam);
+}
+
+std::int64_t CPageInfoDlg::OnPageMessage(std::uint32_t message, std::int64_t wParam,
+                                         std::int64_t lParam) {
+    namespace pm = page::msg;
+    LIGHT_INFO& light = working_->active.lightInfo;
+    LIGHT_INFO& savedLight = saved_->active.lightInfo;
+    const std::size_t current = working_->ProfileIndex;
+    switch (message) {
+    case pm::kSelectProfile:
+        // The keyboard changed profile; telling the service back would echo.
+        if (isProfileSlot(lParam) && static_cast<std::size_t>(lParam) != current)
+            SelectProfile(static_cast<std::size_t>(lParam));
+        return 0;
+    case pm::kDeviceOption:
+        WriteSettings(library_.dataFolder, *working_);
+        windows::postToService(pm::kDeviceOption, wParam, lParam);
+        return 0;
+    case pm::kEffectChanged:
+        light.effect = savedLight.effect = static_cast<std::uint8_t>(lParam);
+        return 0;
+    case pm::kRestoreKey:
+        if (isProfileSlot(wParam) && static_cast<std::size_t>(wParam) == current)
+            RestoreKey(current, lowWord(lParam), highWord(lParam) != 0);
+        return 0;
+    case pm::kOptionChanged:
+        light.option = static_cast<std::uint8_t>(lParam);
+        return 0;
+    case pm::kBrightnessChanged:
+        light.brightness = savedLight.brightness = static_cast<std::uint8_t>(lParam);
+        return 0;
+    case pm::kLockFrameButtons:
+        for (const int id : {page::kMinimise, page::kClose, page::kApply})
+            control(id).setEnabled(wParam != 0);
+        return 0;
+    case pm::kAssignFunction:
+        AssignToSelectedKey(static_cast<std::uint32_t>(wParam), lParam);
+        return 1;
+    case pm::kDefaultLightColour:
+        light.colour = kSlotLighting[current].colour;
+        return 0;
+    case pm::kLightSaved:
+        SaveLightSettings();
+        return 0;
+    case pm::kSelectProfileLight:
+        if (!isProfileSlot(lParam))
+            return 0;
+        SelectProfile(static_cast<std::size_t>(lParam));
+        if (wParam != pm::kKeepLightValue)
+            light.highBrightness = savedLight.highBrightness = static_cast<std::uint32_t>(wParam);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CPageInfoDlg::AssignToSelectedKey(std::uint32_t code, std::int64_t how) {
+    if (!selectedKey_)
+        return;
+    KeyRecord& record = working_->active.keys[*selectedKey_];
+    if (how == page::msg::kResetEvents) {
+        // A reset with a code keeps the function and only forgets the events.
+        if (code == 0) {
+            ResetToDefault(record);
+        } else {
+            record.eventCount = 0;
+            record.events = {};
+        }
+    } else {
+        AssignFunction(record, code, {});
+    }
+    SelectKey(*selectedKey_);
+}
+
+void CPageInfoDlg::RestoreKey(std::size_t profile, std::size_t keyIndex, bool keepRecord) {
+    ReadNormalisedProfile(profile, *scratch_);
+    DefaultProfileData(working_->active, false, profile);
+    if (!keepRecord && keyIndex < kKeyCount) {
+        working_->active.keys[keyIndex] = scratch_->keys[keyIndex];
+        RefreshKeyLook(keyIndex);
+    }
+}
+
+void CPageInfoDlg::SaveLightSettings() {
+    WriteSettings(library_.dataFolder, *working_);
+    WriteProfileLighting(library_.dataFolder,
+                         fieldText(working_->profiles[working_->ProfileIndex].ProfileName), {},
+                         working_->active);
+    windows::postToService(page::msg::kLightSaved, working_->ProfileIndex, 0);
+    saved_->active.lightInfo = working_->active.lightInfo;
+    imported_ = false;
+}
+
+void CPageInfoDlg::OnCommand(int id) {
+    if (id >= page::kFirstKey && id < page::kFirstKey + static_cast<int>(kKeyCount)) {
+        SelectKey(static_cast<std::size_t>(id - page::kFirstKey));
+        return;
+    }
+    if (id >= page::kFirstProfile && id < page::kFirstProfile + int{kProfileSlotCount}) {
+        const auto profile = static_cast<std::size_t>(id - page::kFirstProfile);
+        CheckUnsavedChanges();
+        SelectProfile(profile);
+        windows::postToService(msg::kSelectProfile, static_cast<std::int64_t>(profile), 0);
+        return;
+    }
+    switch (id) {
+    case page::kSetting:
+        openDocument(qText(LookupText(skinStrings(library_.documents), u"LINK", u"LINK_ICON")));
+        break;
+    case page::kMinimise:
+        if (holder_)
+            holder_->window()->showMinimized();
+        break;
+    case page::kClose:
+        CheckUnsavedChanges();
+        PostToHolder(kHolderClose, 0, 0);
+        break;
+    case page::kCancel:
+        PostToHolder(kHolderClose, 0, 0);
+        break;
+    case page::kOk:
+        Save(false);
+        PostToHolder(kHolderClose, 0, 0);
+        break;
+    case page::kApply:
+        Save(false);
+        break;
+    case page::kDisable:
+        if (ShowWarning(kDisableKeyWarning) == kWarningAgreed)
+            AssignToSelectedKey(fn::Disable, 0);
+        break;
+    case page::kDefault:
+        if (ShowWarning(kDefaultKeyWarning) == kWarningAgreed)
+            AssignToSelectedKey(0, page::msg::kResetEvents);
+        break;
+    case page::kReset:
+        if (ShowWarning(kResetProfileWarning) == kWarningAgreed)
+            ResetProfile();
+        break;
+    case page::kPrevious:
+        PostToHolder(kHolderSwitchDevice, 0, -1);
+        break;
+    case page::kNext:
+        PostToHolder(kHolderSwitchDevice, 0, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void CPageInfoDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (!skin_.normal.isNull())
+        painter.drawImage(QPoint(0, 0), skin_.normal);
+}
+
+void CPageInfoDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !holder_)
+        return;
+    // The window system moves the frame where it can; elsewhere the frame
+    // follows the pointer itself.
+    QWidget* frame = holder_->window();
+    if (frame->windowHandle() && frame->windowHandle()->startSystemMove())
+        return;
+    dragOffset_ = event->globalPosition().toPoint() - frame->frameGeometry().topLeft();
+}
+
+void CPageInfoDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (dragOffset_ && holder_)
+        holder_->window()->move(event->globalPosition().toPoint() - *dragOffset_);
+}
+
+void CPageInfoDlg::mouseReleaseEvent(QMouseEvent*) {
+    dragOffset_.reset();
+}
+
+void CPageInfoDlg::keyPressEvent(QKeyEvent* event) {
+    // A dialog would close on these; the page stays.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+} // namespace vornik

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "config/SettingInfo.h"
+#include "controls/CBitmapBtn.h"
+#include "controls/MessageWindow.h"
+#include "keys/KeyNames.h"
+#include "markup/MarkupDoc.h"
+#include "pages/PageLibrary.h"
+#include "pages/PageSkin.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace vornik {
+
+class BusWindow;
+
+// The settings page inside the main frame: the keyboard with one button per
+// key, the profile tabs and the buttons that act on the selected key. It is
+// a child of the frame's widget (its holder) and asks the holder to close or
+// to switch devices with numbered messages.
+class CPageInfoDlg : public QWidget, public MessageReceiver {
+public:
+    // Builds and initialises the page; `frameWindow` is the frame's
+    // top-level bus window the page's own bus window belongs to (none: the
+    // page is not on the bus).
+    CPageInfoDlg(PageLibrary& library, QWidget& holder, BusWindow* frameWindow);
+    ~CPageInfoDlg() override;
+
+    void SetPreAndNextDev(const QString& previous, const QString& next);
+    void SelectProfile(std::size_t profile);
+    void SelectKey(std::size_t keyIndex);
+    // Writes the settings and the current profile and tells the service;
+    // `reset` tells it the profile was just reset.
+    void Save(bool reset);
+    // Offers to save what differs from the current profile's file; any
+    // answer but OK discards the changes.
+    void CheckUnsavedChanges();
+    void ResetProfile();
+
+    [[nodiscard]] QWidget* holder() const { return holder_; }
+
+    std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
+                               std::int64_t lParam) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void LoadSettingsBlocks();
+    void CreateControls();
+    void CreateKeyButtons();
+    void StartTrayProgram();
+    void OnCommand(int id);
+    // The messages of the service and the editors.
+    std::int64_t OnPageMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
+    void AssignToSelectedKey(std::uint32_t code, std::int64_t how);
+    void RestoreKey(std::size_t profile, std::size_t keyIndex, bool keepRecord);
+    void SaveLightSettings();
+    void ReadNormalisedProfile(std::size_t profile, PROFILE_DATA& data);
+    [[nodiscard]] bool HasUnsavedChanges();
+    // Shows a warning of `kind` over the page; 1 when the user agreed.
+    int ShowWarning(int kind);
+    void PostToHolder(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
+
+    void EnableKeyButtons(bool enable);
+    void EnableKeyFunctionButtons(bool enable);
+    void ClearLabels();
+    void ClearSelectedKey();
+    void RefreshPage();
+    void RefreshDeviceButtons();
+    void RefreshKeyLook(std::size_t keyIndex);
+    void RefreshLinkButtons();
+
+    CBitmapBtn& control(int id);
+    CBitmapBtn& keyButton(std::size_t keyIndex) { return *keys_[keyIndex]; }
+
+    PageLibrary& library_;
+    QPointer<QWidget> holder_;
+    PageSkin skin_;
+    MarkupDoc keyboardButtons_;
+    KeyNames keyNames_;
+
+    // The working block takes every edit; the saved block is what was last
+    // loaded or saved, so the two differ exactly by the unsaved changes.
+    std::unique_ptr<SETTING_INFO> working_ = std::make_unique<SETTING_INFO>();
+    std::unique_ptr<SETTING_INFO> saved_ = std::make_unique<SETTING_INFO>();
+    std::unique_ptr<PROFILE_DATA> scratch_ = std::make_unique<PROFILE_DATA>();
+    // A profile file was imported since the last save.
+    bool imported_ = false;
+
+    std::map<int, std::unique_ptr<CBitmapBtn>> controls_;
+    std::array<std::unique_ptr<CBitmapBtn>, kKeyCount> keys_;
+    std::optional<std::size_t> selectedKey_;
+    QString previousDevice_;
+    QString nextDevice_;
+    std::optional<QPoint> dragOffset_;
+    std::unique_ptr<BusWindow> busWindow_;
+};
+
+} // namespace vornik

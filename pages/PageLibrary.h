@@ -1,0 +1,27 @@
+#pragma once
+
+#include "controls/SkinDocuments.h"
+#include "markup/MarkupDoc.h"
+
+#include <filesystem>
+
+namespace vornik {
+
+// What the library reads once per load and every window of it shares: the
+// library folder with its description documents, and the user's data folder.
+struct PageLibrary {
+    SkinDocuments documents; // folder, Buttons.xml, Strings.xml
+    MarkupDoc skins;         // Skins.xml
+    std::filesystem::path dataFolder;
+};
+
+// Reads Skins.xml, Strings.xml and Buttons.xml from `folder` (a file that
+// cannot be read leaves its document empty) and makes sure the data folder
+// and its Profiles folder exist.
+void LoadPageLibrary(PageLibrary& library, const std::filesystem::path& folder);
+
+// Reads one description file of the library folder into `doc`, found without
+// regard to case; an unreadable file leaves `doc` empty.
+void LoadDescription(MarkupDoc& doc, const std::filesystem::path& folder, std::string_view name);
+
+} // namespace vornik

@@ -1,0 +1,49 @@
+#include "pages/PageSkin.h"
+
+#include "controls/SkinImage.h"
+#include "markup/LookupText.h"
+#include "platform/ResourcePath.h"
+
+#include <string>
+
+namespace vornik {
+
+namespace {
+
+constexpr std::u16string_view kMainSection = u"MAIN";
+
+std::filesystem::path foundOrAsNamed(const std::filesystem::path& folder, const std::string& name) {
+    return findResource(folder, name).value_or(folder / name);
+}
+
+} // namespace
+
+bool isUkKeyboard(PageLibrary& library) {
+    return LookupText(skinStrings(library.documents), u"GLOBAL", u"LANG") == u"UK";
+}
+
+PageSkin LoadPageSkin(PageLibrary& library) {
+    const std::filesystem::path& folder = library.documents.folder;
+    const bool uk = isUkKeyboard(library);
+    const std::string looks = uk ? kUkLanguageFolder : "Skins/";
+    const auto image = [&](std::u16string_view key) {
+        const std::string name = lookupTextUtf8(library.skins, kMainSection, key);
+        return name.empty() ? QImage() : LoadSkinImage(folder, looks + name);
+    };
+
+    PageSkin skin;
+    skin.mask = foundOrAsNamed(
+        folder, "Skins/" + lookupTextUtf8(library.skins, kMainSection, u"MAIN_MASK"));
+    skin.enterMask = foundOrAsNamed(folder, looks + "EnterMask.bmp");
+    skin.keyboardButtons =
+        foundOrAsNamed(folder, uk ? std::string(kUkLanguageFolder) + "KeyboardButtons.xml"
+                                  : std::string("KeyboardButtons.xml"));
+    skin.normal = image(u"MAIN_NORMAL");
+    skin.over = image(u"MAIN_OVER");
+    skin.down = image(u"MAIN_DOWN");
+    skin.disable = image(u"MAIN_DISABLE");
+    skin.set = image(u"MAIN_SET");
+    return skin;
+}
+
+} // namespace vornik
