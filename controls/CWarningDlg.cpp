@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 
 namespace vornik {
 
@@ -100,17 +99,17 @@ void CWarningDlg::createButtons(SkinDocuments& documents, const QImage& hover,
     const SkinButtonContext context{background_, hover, pressed, background_, false, nullptr, 0, 0};
     MarkupDoc& strings = skinStrings(documents);
     int id = 0;
-    for (const WarningButton& spec : warning_.buttons) {
+    for (const WarningButton& wanted : warning_.buttons) {
         auto button = std::make_unique<CBitmapBtn>(documents, this);
         ++id;
-        CreateSkinButton(documents, context, *button, spec.section, spec.key, id);
-        if (!spec.captionKey.empty())
-            button->SetText(lookup(strings, spec.captionSection, spec.captionKey), 0);
+        CreateSkinButton(documents, context, *button, wanted.section, wanted.key, id);
+        if (!wanted.captionKey.empty())
+            button->SetText(lookup(strings, wanted.captionSection, wanted.captionKey), 0);
         if (!frameVariant_)
             button->setCaptionFont(QStringLiteral("Tahoma"), 16, 500);
-        if (spec.result == 0) // a label: clicks go to the window, which may move
+        if (wanted.result == 0) // a label: clicks go to the window, which may move
             button->setAttribute(Qt::WA_TransparentForMouseEvents);
-        buttons_.emplace_back(spec.key, std::move(button));
+        buttons_.emplace_back(wanted.key, std::move(button));
     }
 }
 
@@ -167,20 +166,15 @@ void CWarningDlg::keyPressEvent(QKeyEvent* event) {
 void CWarningDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !warning_.draggable)
         return;
-    // The window system moves the window where it can (on Wayland only it
-    // can); elsewhere the window follows the pointer itself.
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    drag_.start(this, event->globalPosition().toPoint());
 }
 
 void CWarningDlg::mouseMoveEvent(QMouseEvent* event) {
-    if (dragOffset_)
-        move(event->globalPosition().toPoint() - *dragOffset_);
+    drag_.follow(event->globalPosition().toPoint());
 }
 
 void CWarningDlg::mouseReleaseEvent(QMouseEvent*) {
-    dragOffset_.reset();
+    drag_.end();
 }
 
 void CWarningDlg::showEvent(QShowEvent* event) {

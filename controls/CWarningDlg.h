@@ -4,16 +4,15 @@
 #include "controls/MessageWindow.h"
 #include "controls/SkinDocuments.h"
 #include "controls/WarningKinds.h"
+#include "controls/WindowDrag.h"
 #include "controls/WindowMask.h"
 #include "markup/MarkupDoc.h"
 
 #include <QDialog>
 #include <QImage>
-#include <QPoint>
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace vornik {
@@ -71,8 +70,7 @@ private:
     QString title_;
     QString message_;
     std::vector<std::pair<std::u16string_view, std::unique_ptr<CBitmapBtn>>> buttons_;
-    // Moving the window by hand where the window system cannot do it.
-    std::optional<QPoint> dragOffset_;
+    WindowDrag drag_;
 };
 
 } // namespace vornik

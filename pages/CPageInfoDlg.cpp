@@ -24,7 +24,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -512,21 +511,15 @@ void CPageInfoDlg::paintEvent(QPaintEvent*) {
 void CPageInfoDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !holder_)
         return;
-    // The window system moves the frame where it can; elsewhere the frame
-    // follows the pointer itself.
-    QWidget* frame = holder_->window();
-    if (frame->windowHandle() && frame->windowHandle()->startSystemMove())
-        return;
-    dragOffset_ = event->globalPosition().toPoint() - frame->frameGeometry().topLeft();
+    drag_.start(holder_->window(), event->globalPosition().toPoint());
 }
 
 void CPageInfoDlg::mouseMoveEvent(QMouseEvent* event) {
-    if (dragOffset_ && holder_)
-        holder_->window()->move(event->globalPosition().toPoint() - *dragOffset_);
+    drag_.follow(event->globalPosition().toPoint());
 }
 
 void CPageInfoDlg::mouseReleaseEvent(QMouseEvent*) {
-    dragOffset_.reset();
+    drag_.end();
 }
 
 void CPageInfoDlg::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,7 @@
 #include "config/SettingInfo.h"
 #include "controls/CBitmapBtn.h"
 #include "controls/MessageWindow.h"
+#include "controls/WindowDrag.h"
 #include "keys/KeyNames.h"
 #include "markup/MarkupDoc.h"
 #include "pages/PageLibrary.h"
@@ -106,7 +107,7 @@ private:
     std::optional<std::size_t> selectedKey_;
     QString previousDevice_;
     QString nextDevice_;
-    std::optional<QPoint> dragOffset_;
+    WindowDrag drag_; // the frame, moved by a press on the background
     std::unique_ptr<BusWindow> busWindow_;
 };
 
