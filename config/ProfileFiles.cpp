@@ -45,19 +45,7 @@ void readLinks(const IniFile& file, LinkExeList& links) {
     }
 }
 
-} // namespace
-
-void ReadProfileFile(const std::filesystem::path& dataFolder, std::u16string_view name,
-                     const std::filesystem::path& folder, PROFILE_DATA& data) {
-    const auto path = profileFilePath(dataFolder, name, folder);
-    if (!path)
-        return;
-    IniFile file(*path);
-    // Reading names the file after the profile, creating it when missing; an
-    // unchanged file is not rewritten.
-    file.writeString(kGroupSection, kCurrentProfileNameKey, name);
-    file.save();
-
+void readProfileValues(const IniFile& file, PROFILE_DATA& data) {
     readLinks(file, data.LinkExe);
     data.lightInfo.effect = 0;
     data.lightInfo.option = 0;
@@ -70,6 +58,25 @@ void ReadProfileFile(const std::filesystem::path& dataFolder, std::u16string_vie
     for (int part = 0; part < kButtonInfoParts; ++part)
         file.readStruct(kGroupSection, numberedName(kButtonInfoKeyPrefix, part + 1),
                         buttonInfoBytes(data, part));
+}
+
+} // namespace
+
+void ReadProfileFile(const std::filesystem::path& dataFolder, std::u16string_view name,
+                     const std::filesystem::path& folder, PROFILE_DATA& data) {
+    const auto path = profileFilePath(dataFolder, name, folder);
+    if (!path)
+        return;
+    IniFile file(*path);
+    // Reading names the file after the profile, creating it when missing; an
+    // unchanged file is not rewritten.
+    file.writeString(kGroupSection, kCurrentProfileNameKey, name);
+    file.save();
+    readProfileValues(file, data);
+}
+
+void ReadForeignProfileFile(const std::filesystem::path& file, PROFILE_DATA& data) {
+    readProfileValues(IniFile(file), data);
 }
 
 bool WriteProfileFile(const std::filesystem::path& dataFolder, std::u16string_view name,

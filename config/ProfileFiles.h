@@ -18,6 +18,10 @@ namespace vornik {
 void ReadProfileFile(const std::filesystem::path& dataFolder, std::u16string_view name,
                      const std::filesystem::path& folder, PROFILE_DATA& data);
 
+// Loads a profile file from elsewhere (an import) as ReadProfileFile does,
+// only reading it: a missing or foreign file is neither created nor renamed.
+void ReadForeignProfileFile(const std::filesystem::path& file, PROFILE_DATA& data);
+
 // Stores a whole profile: its name, the links, the lighting, the five colour
 // sets and the key records, in one replacement of the file.
 bool WriteProfileFile(const std::filesystem::path& dataFolder, std::u16string_view name,

@@ -49,6 +49,20 @@ ProfileList ViewProfileList(const IniFile& config) {
     return profiles;
 }
 
+bool WriteProfileEntry(IniFile& config, std::size_t slot, const tagPROFILE_ICONINFO& entry) {
+    std::int32_t n = entryNumber(config, slot);
+    if (n == kMissing) {
+        n = static_cast<std::int32_t>(slot);
+        config.writeInt(kProfileDataSection, numberedName(kModeKeyPrefix, n + 1), n);
+    }
+    const std::u16string section = numberedName(kIconInfoSectionPrefix, n);
+    return config.writeInt(section, kProfileIdKey, n) &&
+           config.writeString(section, kProfileNameKey, fieldText(entry.ProfileName)) &&
+           config.writeString(section, kProfileIconNameKey, fieldText(entry.ProfileIconName)) &&
+           config.writeInt(section, kProfileColorKey,
+                           static_cast<std::int32_t>(entry.ProfileColor));
+}
+
 bool ReadProfileList(const std::filesystem::path& dataFolder, IniFile& config,
                      ProfileList& profiles) {
     bool saved = true;
@@ -58,20 +72,13 @@ bool ReadProfileList(const std::filesystem::path& dataFolder, IniFile& config,
                         static_cast<std::int32_t>(kProfileSlotCount));
 
     for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot) {
-        const auto slotNumber = static_cast<std::int32_t>(slot);
         tagPROFILE_ICONINFO& entry = profiles[slot];
         if (const std::int32_t n = entryNumber(config, slot); n != kMissing) {
             entry = readEntry(config, n);
             continue;
         }
         // No entry yet: the slot's current one becomes entry number `slot`.
-        const std::u16string section = numberedName(kIconInfoSectionPrefix, slotNumber);
-        config.writeInt(kProfileDataSection, numberedName(kModeKeyPrefix, slotNumber + 1),
-                        slotNumber);
-        config.writeInt(section, kProfileIdKey, slotNumber);
-        config.writeString(section, kProfileNameKey, fieldText(entry.ProfileName));
-        config.writeString(section, kProfileIconNameKey, fieldText(entry.ProfileIconName));
-        config.writeInt(section, kProfileColorKey, static_cast<std::int32_t>(entry.ProfileColor));
+        WriteProfileEntry(config, slot, entry);
         const auto path = profileFilePath(dataFolder, fieldText(entry.ProfileName));
         // Before the first start has made the Profiles folder there is nothing
         // to name: the start writes the slot's whole default profile next.

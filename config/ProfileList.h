@@ -22,6 +22,12 @@ using ProfileList = std::array<tagPROFILE_ICONINFO, kProfileSlotCount>;
 [[nodiscard]] bool ReadProfileList(const std::filesystem::path& dataFolder, IniFile& config,
                                    ProfileList& profiles);
 
+// Stores a slot's entry in the config.ini section its [ProfileData] Mode
+// value names; a slot without one gets entry number `slot`, recorded there.
+// The entry's ProfileID is not used: the section number is written instead.
+// Nothing is saved; false when a value could not be stored.
+bool WriteProfileEntry(IniFile& config, std::size_t slot, const tagPROFILE_ICONINFO& entry);
+
 // The list as the service reads it, for programs that only look: a slot
 // without an entry shows the default one the service completes it with.
 // Nothing is written.

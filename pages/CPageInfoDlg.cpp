@@ -16,7 +16,9 @@
 #include "markup/LookupText.h"
 #include "pages/PageControls.h"
 #include "pages/PageExports.h"
+#include "pages/PageFileDialogs.h"
 #include "pages/PageMessages.h"
+#include "pages/ProfileTransfer.h"
 #include "platform/BusWindow.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/WindowDirectory.h"
@@ -43,6 +45,9 @@ constexpr int kResetProfileWarning = 5;
 constexpr int kDisableKeyWarning = 8;
 constexpr int kDefaultKeyWarning = 9;
 constexpr int kWarningAgreed = 1;
+
+// The function label shows a chosen program's path up to this many characters.
+constexpr qsizetype kShownPathLength = 55;
 
 // The page's window on the bus, handing what arrives there to the page.
 class PageBusWindow final : public BusWindow {
@@ -248,13 +253,88 @@ void CPageInfoDlg::ResetProfile() {
     const std::size_t profile = working_->ProfileIndex;
     DefaultProfileData(working_->active, true, profile);
     working_->active.lightInfo.colour = kSlotLighting[profile].colour;
-    setFieldText(working_->profiles[profile].ProfileName,
-                 utf8ToUtf16("Profile " + std::to_string(profile)));
+    RenameProfile(utf8ToUtf16("Profile " + std::to_string(profile)));
     EnableKeyFunctionButtons(false);
     ClearSelectedKey();
     ClearLabels();
     RefreshPage();
     Save(true);
+}
+
+void CPageInfoDlg::ExportProfile() {
+    if (const std::optional<QString> target = ChooseExportFile(this))
+        ExportProfileFile(library_.dataFolder, working_->ProfileIndex, target->toStdString());
+}
+
+void CPageInfoDlg::ImportProfile() {
+    const std::optional<QString> file = ChooseImportFile(this);
+    if (!file)
+        return;
+    // Nothing is written until the next save, which then tells the service.
+    ImportProfileFile(file->toStdString(), working_->active);
+    RefreshPage();
+    imported_ = true;
+}
+
+void CPageInfoDlg::RenameProfile(std::u16string_view name) {
+    const std::size_t profile = working_->ProfileIndex;
+    const std::u16string oldName(fieldText(working_->profiles[profile].ProfileName));
+    if (name == oldName)
+        return;
+    RenameProfileFile(library_.dataFolder, profile, oldName, name);
+    setFieldText(saved_->profiles[profile].ProfileName, name);
+    // The list entry as it now stands in config.ini. The rest of the working
+    // block stays: it holds the edits (a reset's defaults) that the save
+    // after the rename writes.
+    tagPROFILE_ICONINFO& entry = working_->profiles[profile];
+    entry = {};
+    entry.ProfileID = static_cast<std::int32_t>(profile);
+    setFieldText(entry.ProfileName, name);
+}
+
+void CPageInfoDlg::AddLinkedProgram() {
+    const std::optional<QString> program = ChooseProgram(this, ProgramUse::Link);
+    if (!program)
+        return;
+    LinkExeList& links = working_->active.LinkExe;
+    const auto free =
+        std::ranges::find_if(links, [](const PathText& link) { return fieldText(link).empty(); });
+    if (free == links.end())
+        return;
+    setFieldText(*free, program->toStdU16String());
+    RefreshLinkButtons();
+}
+
+void CPageInfoDlg::RemoveLinkedProgram() {
+    for (std::size_t slot = 0; slot < kLinkCount; ++slot) {
+        CBitmapBtn& button = linkButton(slot);
+        if (!button.isChecked())
+            continue;
+        PathText& link = working_->active.LinkExe[slot];
+        if (fieldText(link).empty())
+            return;
+        link = {};
+        button.SetCheck(false);
+        RefreshLinkButtons();
+        return;
+    }
+}
+
+void CPageInfoDlg::SelectLinkSlot(std::size_t slot) {
+    for (std::size_t other = 0; other < kLinkCount; ++other)
+        linkButton(other).SetCheck(other == slot);
+    control(page::kDeleteLink).setEnabled(true);
+}
+
+void CPageInfoDlg::ChooseLaunchProgram() {
+    const std::optional<QString> program = ChooseProgram(this, ProgramUse::Launch);
+    if (!program)
+        return;
+    control(page::kFunctionText).SetText(program->left(kShownPathLength), 0);
+    const std::u16string path = program->toStdU16String();
+    if (selectedKey_ && AssignFunction(working_->active.keys[*selectedKey_], fn::LaunchProgram,
+                                       FunctionArguments::program(path)))
+        SelectKey(*selectedKey_);
 }
 
 int CPageInfoDlg::ShowWarning(int kind) {
@@ -334,7 +414,7 @@ void CPageInfoDlg::RefreshKeyLook(std::size_t keyIndex) {
 void CPageInfoDlg::RefreshLinkButtons() {
     for (std::size_t slot = 0; slot < kLinkCount; ++slot) {
         const std::u16string_view program = fieldText(working_->active.LinkExe[slot]);
-        CBitmapBtn& button = control(page::kFirstLink + static_cast<int>(slot));
+        CBitmapBtn& button = linkButton(slot);
         button.SetText(qText(program), 0);
         button.setEnabled(!program.empty());
     }
@@ -450,6 +530,10 @@ void CPageInfoDlg::OnCommand(int id) {
         SelectKey(static_cast<std::size_t>(id - page::kFirstKey));
         return;
     }
+    if (id >= page::kFirstLink && id < page::kFirstLink + int{kLinkCount}) {
+        SelectLinkSlot(static_cast<std::size_t>(id - page::kFirstLink));
+        return;
+    }
     if (id >= page::kFirstProfile && id < page::kFirstProfile + int{kProfileSlotCount}) {
         const auto profile = static_cast<std::size_t>(id - page::kFirstProfile);
         CheckUnsavedChanges();
@@ -490,6 +574,21 @@ void CPageInfoDlg::OnCommand(int id) {
     case page::kReset:
         if (ShowWarning(kResetProfileWarning) == kWarningAgreed)
             ResetProfile();
+        break;
+    case page::kExport:
+        ExportProfile();
+        break;
+    case page::kImport:
+        ImportProfile();
+        break;
+    case page::kNewLink:
+        AddLinkedProgram();
+        break;
+    case page::kDeleteLink:
+        RemoveLinkedProgram();
+        break;
+    case page::kLaunch:
+        ChooseLaunchProgram();
         break;
     case page::kPrevious:
         PostToHolder(kHolderSwitchDevice, 0, -1);

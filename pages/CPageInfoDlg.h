@@ -6,6 +6,7 @@
 #include "controls/WindowDrag.h"
 #include "keys/KeyNames.h"
 #include "markup/MarkupDoc.h"
+#include "pages/PageControls.h"
 #include "pages/PageLibrary.h"
 #include "pages/PageSkin.h"
 
@@ -46,6 +47,14 @@ public:
     // answer but OK discards the changes.
     void CheckUnsavedChanges();
     void ResetProfile();
+    // Profiles as files, and the programs linked to the profile.
+    void ExportProfile();
+    void ImportProfile();
+    void RenameProfile(std::u16string_view name);
+    void AddLinkedProgram();
+    void RemoveLinkedProgram();
+    void SelectLinkSlot(std::size_t slot);
+    void ChooseLaunchProgram();
 
     [[nodiscard]] QWidget* holder() const { return holder_; }
 
@@ -87,6 +96,9 @@ private:
 
     CBitmapBtn& control(int id);
     CBitmapBtn& keyButton(std::size_t keyIndex) { return *keys_[keyIndex]; }
+    CBitmapBtn& linkButton(std::size_t slot) {
+        return control(page::kFirstLink + static_cast<int>(slot));
+    }
 
     PageLibrary& library_;
     QPointer<QWidget> holder_;

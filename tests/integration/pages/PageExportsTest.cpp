@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTest>
 
 #include <memory>
 
@@ -88,6 +89,14 @@ TEST_F(PageExportsTest, DeviceNamesGivenBeforeThePageAppearOnItsButtons) {
     EXPECT_FALSE(previous->isEnabled());
     EXPECT_EQ(next->caption(), QStringLiteral("K120"));
     EXPECT_TRUE(next->isEnabled());
+
+    // Each asks the holder to switch devices.
+    EXPECT_EQ(library->SetPreAndNextDev(u"K100", u"K120"), 1);
+    for (CBitmapBtn* button : {previous, next})
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.messages, (std::vector<HolderMessage>{{kHolderSwitchDevice, 0, -1},
+                                                          {kHolderSwitchDevice, 0, 1}}));
 
     EXPECT_EQ(library->SetPreAndNextDev(u"K100", nullptr), 1);
     EXPECT_EQ(previous->caption(), QStringLiteral("K100"));

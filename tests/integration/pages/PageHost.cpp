@@ -1,5 +1,12 @@
 #include "tests/integration/pages/PageHost.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+
 #include <dlfcn.h>
 
 namespace vornik::test {
@@ -54,6 +61,46 @@ std::int64_t HostFrame::windowMessage(std::uint32_t message, std::int64_t wParam
 
 void HostFrame::keyPressEvent(QKeyEvent* event) {
     keysReceived.push_back(event->key());
+}
+
+ModalAnswerer::ModalAnswerer(Qt::Key key, QString file)
+    : key_(key)
+    , file_(std::move(file)) {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+            ++boxes;
+            auto* question = qobject_cast<QMessageBox*>(modal);
+            if (question && (key_ == Qt::Key_Y || key_ == Qt::Key_N))
+                question->button(key_ == Qt::Key_Y ? QMessageBox::Yes : QMessageBox::No)->click();
+            else
+                QTest::keyClick(modal, key_);
+            return;
+        }
+        // A dialog still open after its answer (the user kept the file it
+        // would have replaced) is cancelled next.
+        const bool answered = dialog == answered_;
+        answered_ = dialog;
+        if (!answered) {
+            ++fileDialogs;
+            folderShown = dialog->directory().absolutePath();
+            filtersShown = dialog->nameFilters();
+        }
+        if (file_.isEmpty() || answered) {
+            dialog->reject();
+            return;
+        }
+        // Typed as a user would: selectFile() leaves a focused name field alone.
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(file_);
+        // Accepting checks the choice as the dialog's own button would, and
+        // may ask a question: from the event loop, where this answers it.
+        QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+    });
+    poll_.start(10);
 }
 
 QWidget* findPage(QWidget& holder) {

@@ -5,7 +5,10 @@
 #include "pages/PageExports.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -62,6 +65,25 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Answers every modal window opened while it lives, and counts them: a file
+// dialog chooses `file` (an empty one cancels it), a question answers Yes to
+// Qt::Key_Y and No to Qt::Key_N, any other box gets the key press `key`.
+class ModalAnswerer {
+public:
+    explicit ModalAnswerer(Qt::Key key, QString file = {});
+
+    int boxes = 0;
+    int fileDialogs = 0;
+    QString folderShown;      // where the last file dialog started
+    QStringList filtersShown; // and what it offered
+
+private:
+    Qt::Key key_;
+    QString file_;
+    QTimer poll_;
+    QPointer<QWidget> answered_;
 };
 
 // The page's parts, found by the names the page gives them.

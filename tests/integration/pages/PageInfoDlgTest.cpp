@@ -259,6 +259,12 @@ TEST_F(PageInfoDlgTest, ALeftClickOnTheBackgroundDragsTheFrame) {
     EXPECT_EQ(frame.pos(), start + QPoint(30, 20));
 }
 
+TEST_F(PageInfoDlgTest, TheMinimiseButtonMinimisesTheHolder) {
+    showPage();
+    click(button("BUTTON_MIN"));
+    EXPECT_TRUE(frame.isMinimized());
+}
+
 struct KeyboardFileCase {
     const char* name;
     const char* language;

@@ -10,9 +10,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/RecordingWindow.h"
 
-#include <QApplication>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +20,9 @@ namespace {
 constexpr std::uint32_t kRestoreKey = 0x65B;
 constexpr std::uint32_t kLockFrameButtons = 0x664;
 constexpr std::uint32_t kAssignFunction = 0x665;
+constexpr std::uint32_t kDefaultLightColour = 0x667;
 constexpr std::uint32_t kLightSaved = 0x668;
+constexpr std::uint32_t kSelectProfileLight = 0x669;
 constexpr std::uint32_t kDisable = 0x1D3;
 constexpr std::size_t kKey = 5;
 
@@ -56,10 +56,11 @@ protected:
         QCoreApplication::processEvents();
         QTest::qWait(50);
     }
-    std::uint8_t savedKeyState() {
+    PROFILE_DATA saved() {
         click("BUTTON_APPLY");
-        return readProfile(u"Profile 1").keys[kKey].state;
+        return readProfile(u"Profile 1");
     }
+    std::uint8_t savedKeyState() { return saved().keys[kKey].state; }
     CBitmapBtn& button(const char* name) { return *findButton(frame, QString::fromLatin1(name)); }
 
     HostFrame frame;
@@ -117,18 +118,66 @@ TEST_F(PageMessagesTest, SavedLightSettingsReachTheFileAndTheService) {
     EXPECT_EQ(readProfile(u"Profile 1").lightInfo.brightness, 3);
 }
 
+struct LightMessageCase {
+    const char* name;
+    std::uint32_t message;
+    std::int64_t wParam;
+    std::int64_t lParam;
+    std::uint32_t LIGHT_INFO::*wide; // the value it sets, one of these two
+    std::uint8_t LIGHT_INFO::*narrow;
+    std::uint32_t expected;
+};
+
+class LightMessageTest : public PageMessagesTest,
+                         public ::testing::WithParamInterface<LightMessageCase> {};
+
+TEST_P(LightMessageTest, TheValueReachesTheNextSave) {
+    const LightMessageCase& c = GetParam();
+    postToPage(c.message, c.wParam, c.lParam);
+    const LIGHT_INFO light = saved().lightInfo;
+    EXPECT_EQ(c.wide ? light.*c.wide : light.*c.narrow, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, LightMessageTest,
+    ::testing::Values(
+        LightMessageCase{"Effect", msg::kEffectChanged, 0, 7, nullptr, &LIGHT_INFO::effect, 7},
+        LightMessageCase{"Option", msg::kOptionChanged, 0, 2, nullptr, &LIGHT_INFO::option, 2},
+        LightMessageCase{"Brightness", msg::kBrightnessChanged, 0, 3, nullptr,
+                         &LIGHT_INFO::brightness, 3},
+        LightMessageCase{"HighBrightness", kSelectProfileLight, 1, 1, &LIGHT_INFO::highBrightness,
+                         nullptr, 1},
+        LightMessageCase{"HighBrightnessKept", kSelectProfileLight, 2, 1,
+                         &LIGHT_INFO::highBrightness, nullptr, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PageMessagesTest, TheDefaultColourMessageGivesTheProfileItsOwnColour) {
+    PROFILE_DATA file = readProfile(u"Profile 1");
+    file.lightInfo.colour = 0x123456;
+    ASSERT_TRUE(WriteProfileFile(DataFolder(), u"Profile 1", {}, file));
+    // Selecting the current profile again reads its file.
+    postToPage(kSelectProfileLight, 2, 1);
+    EXPECT_TRUE(service.received.empty());
+    postToPage(kDefaultLightColour, 0, 0);
+    EXPECT_EQ(saved().lightInfo.colour, 0x0000FFu);
+}
+
+TEST_F(PageMessagesTest, TheDeviceOptionIsWrittenAndPassedOn) {
+    std::filesystem::remove(DataFolder() / "config.ini");
+    postToPage(msg::kDeviceOption, 3, 4);
+    EXPECT_TRUE(std::filesystem::exists(DataFolder() / "config.ini"));
+    ASSERT_TRUE(processEventsUntil([&] { return !service.received.empty(); }));
+    EXPECT_EQ(service.received, (std::vector<Received>{{msg::kDeviceOption, 3, 4}}));
+}
+
 TEST_F(PageMessagesTest, TheDisableButtonAsksFirst) {
     click("KEY_5");
     for (const auto& [answer, state] :
          {std::pair{Qt::Key_Escape, 0}, std::pair{Qt::Key_Return, 1}}) {
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [answer] {
-            if (QWidget* box = QApplication::activeModalWidget())
-                QTest::keyClick(box, answer);
-        });
-        poll.start(10);
-        click("BUTTON_DISABLE");
-        poll.stop();
+        {
+            ModalAnswerer answerer(answer);
+            click("BUTTON_DISABLE");
+        }
         EXPECT_EQ(savedKeyState(), state) << answer;
     }
 }

@@ -9,9 +9,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/RecordingWindow.h"
 
-#include <QApplication>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -34,26 +32,6 @@ PROFILE_DATA readProfile(std::u16string_view name) {
     ReadProfileFile(DataFolder(), name, {}, data);
     return data;
 }
-
-// Answers the next modal box with a key press and counts the boxes shown.
-class WarningAnswerer {
-public:
-    explicit WarningAnswerer(Qt::Key answer)
-        : answer_(answer) {
-        QObject::connect(&poll_, &QTimer::timeout, [this] {
-            if (QWidget* box = QApplication::activeModalWidget()) {
-                ++shown;
-                QTest::keyClick(box, answer_);
-            }
-        });
-        poll_.start(10);
-    }
-    int shown = 0;
-
-private:
-    Qt::Key answer_;
-    QTimer poll_;
-};
 
 class PageSavingTest : public ::testing::Test {
 protected:
@@ -83,6 +61,7 @@ protected:
     RecordingWindow service{QString::fromLatin1(windows::kServiceTitle)};
     PageLibraryHandle library{deviceBuildFolder() / "Setting.so"};
     HostFrame frame;
+    BusWindow frameWindow{QString::fromLatin1(windows::kFrameTitle), &frame};
 };
 
 TEST_F(PageSavingTest, ApplyWritesTheFilesAndTellsTheServiceAfterwards) {
@@ -114,10 +93,10 @@ TEST_F(PageSavingTest, ClickingTheCurrentProfileStillTellsTheService) {
 }
 
 TEST_F(PageSavingTest, ClosingWithoutChangesAsksNothing) {
-    WarningAnswerer answerer(Qt::Key_Escape);
+    ModalAnswerer answerer(Qt::Key_Escape);
     click("BUTTON_CLOSE");
     QCoreApplication::processEvents();
-    EXPECT_EQ(answerer.shown, 0);
+    EXPECT_EQ(answerer.boxes, 0);
     EXPECT_EQ(frame.messages, (std::vector<HolderMessage>{{kHolderClose, 0, 0}}));
     waitForService({});
 }
@@ -139,10 +118,10 @@ TEST_P(UnsavedChangesTest, ClosingAsksAndSavesOnlyWhenTheUserAgrees) {
     changed.keys[5].function = 0x1D3;
     ASSERT_TRUE(WriteProfileFile(profileFolder(), u"Profile 1", {}, changed));
 
-    WarningAnswerer answerer(GetParam().answer);
+    ModalAnswerer answerer(GetParam().answer);
     click("BUTTON_CLOSE");
     QCoreApplication::processEvents();
-    EXPECT_EQ(answerer.shown, 1);
+    EXPECT_EQ(answerer.boxes, 1);
     EXPECT_EQ(frame.messages, (std::vector<HolderMessage>{{kHolderClose, 0, 0}}));
     waitForService(GetParam().posted);
     EXPECT_EQ(readProfile(u"Profile 1").keys[5].state, GetParam().keyStateInFile);
@@ -154,6 +133,26 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsavedCase{"Discard", Qt::Key_Escape, {}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PageSavingTest, DiscardingChangesRestoresTheWholeSavedBlock) {
+    const std::uint8_t savedOption = readProfile(u"Profile 1").lightInfo.option;
+    // Unsaved: a disabled key, and a light option only the working block holds.
+    click("KEY_5");
+    ASSERT_EQ(windows::postToPage(0x665, 0x1D3, 0), BusStatus::Ok);
+    ASSERT_EQ(windows::postToPage(msg::kOptionChanged, 0, 2), BusStatus::Ok);
+    processEventsUntil([] { return false; }, std::chrono::milliseconds(200));
+    {
+        ModalAnswerer discard(Qt::Key_Escape);
+        click("BUTTON_CLOSE");
+        EXPECT_EQ(discard.boxes, 1);
+    }
+    waitForService({});
+    click("BUTTON_APPLY");
+    waitForService({kShowLoading, kUpload});
+    const PROFILE_DATA written = readProfile(u"Profile 1");
+    EXPECT_EQ(written.keys[5].state, 0);
+    EXPECT_EQ(written.lightInfo.option, savedOption);
+}
+
 TEST_F(PageSavingTest, AgreedResetGivesTheProfileItsDefaultsAndTellsTheService) {
     PROFILE_DATA assigned = readProfile(u"Profile 1");
     assigned.keys[5].state = 2;
@@ -162,23 +161,23 @@ TEST_F(PageSavingTest, AgreedResetGivesTheProfileItsDefaultsAndTellsTheService) 
     ASSERT_TRUE(WriteProfileFile(profileFolder(), u"Profile 1", {}, assigned));
     {
         // The file differs from the page: reloading it asks first.
-        WarningAnswerer answerer(Qt::Key_Escape);
+        ModalAnswerer answerer(Qt::Key_Escape);
         click("BUTTON_PROFILE_1");
-        EXPECT_EQ(answerer.shown, 1);
+        EXPECT_EQ(answerer.boxes, 1);
         waitForService({{msg::kSelectProfile, 1, 0}});
     }
     ASSERT_TRUE(findButton(frame, QStringLiteral("BUTTON_SYNC1"))->isEnabled());
 
     {
-        WarningAnswerer answerer(Qt::Key_Escape);
+        ModalAnswerer answerer(Qt::Key_Escape);
         click("BUTTON_RESET");
-        EXPECT_EQ(answerer.shown, 1);
+        EXPECT_EQ(answerer.boxes, 1);
         waitForService({});
         EXPECT_EQ(readProfile(u"Profile 1").keys[5].state, 2);
     }
-    WarningAnswerer answerer(Qt::Key_Return);
+    ModalAnswerer answerer(Qt::Key_Return);
     click("BUTTON_RESET");
-    EXPECT_EQ(answerer.shown, 1);
+    EXPECT_EQ(answerer.boxes, 1);
     waitForService({kShowLoading, kUploadAfterReset});
     const PROFILE_DATA reset = readProfile(u"Profile 1");
     EXPECT_EQ(reset.keys[5].state, 0);
