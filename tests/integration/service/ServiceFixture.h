@@ -42,22 +42,29 @@ protected:
             QStringList{QStringLiteral("serve"), QStringLiteral("--socket"), socketPath(),
                         QStringLiteral("--relaxed-timing")});
         ASSERT_TRUE(simulator->waitForLine(QStringLiteral("keyboard ready")));
-        frame = std::make_unique<ChildProcess>(
-            ChildProcess::builtProgram("bus-test-window"),
-            QStringList{QStringLiteral("--title"), QStringLiteral("VORNIK"),
-                        QStringLiteral("--child"), QStringLiteral("VORNIK")});
-        ASSERT_TRUE(frame->waitForLine(QStringLiteral("ready")));
+        startFrame();
         service = std::make_unique<ChildProcess>(
             ChildProcess::builtProgram("vornikhid"), QStringList{},
             QStringList{QStringLiteral("VORNIK_HID=sim:") + socketPath(),
                         QStringLiteral("VORNIK_TEST_WAIT_DIVISOR=50")} +
                 serviceEnvironment);
         // The plug procedure runs once per interface and tells the frame each time.
-        ASSERT_TRUE(test::processEventsUntil(
-            [&] { return frameLines(QStringLiteral("VORNIK message 5401 1 0")) == 5; },
-            std::chrono::seconds(20)));
+        ASSERT_TRUE(
+            test::processEventsUntil([&] { return plugReports() == 5; }, std::chrono::seconds(20)));
         ctl({QStringLiteral("reset")}); // a clean log for the test
     }
+
+    // The frame the service reports to: a stand-in process with its page
+    // window, unless a test brings its own.
+    virtual void startFrame() {
+        frame = std::make_unique<ChildProcess>(
+            ChildProcess::builtProgram("bus-test-window"),
+            QStringList{QStringLiteral("--title"), QStringLiteral("VORNIK"),
+                        QStringLiteral("--child"), QStringLiteral("VORNIK")});
+        ASSERT_TRUE(frame->waitForLine(QStringLiteral("ready")));
+    }
+    // How often the frame was told that the keyboard arrived.
+    virtual int plugReports() { return frameLines(QStringLiteral("VORNIK message 5401 1 0")); }
 
     int frameLines(const QString& text) { return frame->lines().filter(text).size(); }
 
