@@ -94,11 +94,45 @@ done
 
 echo "Controls:"
 while IFS=$'\t' read -r scene title; do
+    [ "$scene" = page ] && continue # shot below, clicked through
     "$gallery" "$bin" "$device" "$scene" >>"$work/log" 2>&1 &
     view=$!
     shot "$title" "control-$scene.png"
     kill "$view" 2>/dev/null; wait "$view" 2>/dev/null || true
 done < <("$gallery" --list)
+
+echo "Page:"
+# The centre of a control described in a description file: "name,x,y,w,h,...".
+centre() { # FILE ELEMENT
+    sed -n "s/.*<$2>[^,]*,\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\),.*/\1 \2 \3 \4/p" "$1" |
+        awk '{ print $1 + int($3 / 2), $2 + int($4 / 2) }'
+}
+click() { # FILE ELEMENT: a real click, as a user makes it
+    local at
+    at=$(centre "$1" "$2")
+    [ -n "$at" ] || fail "no $2 in $1"
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$page" $at click 1
+    sleep 0.4
+}
+"$gallery" "$bin" "$device" page >>"$work/log" 2>&1 &
+view=$!
+shot VORNIK page-profile-0.png
+page=$(xdotool search --onlyvisible --name '^VORNIK$' | head -n1)
+[ -n "$page" ] || fail "the page's window is not on screen"
+click "$device/Buttons.xml" BUTTON_PROFILE_1
+click "$device/KeyboardButtons.xml" BUTTON_21
+shot VORNIK page-key-selected.png
+# Key index 20 disabled, key index 35 shows the desktop: as the dialogs assign.
+"$bin/vornikctl" post VORNIK/VORNIK 0x665 0x1D3 0
+click "$device/KeyboardButtons.xml" BUTTON_36
+"$bin/vornikctl" post VORNIK/VORNIK 0x665 0x1E1 0
+sleep 0.4
+shot VORNIK page-assigned-keys.png
+# Leaving the profile with those changes unsaved asks first.
+click "$device/Buttons.xml" BUTTON_PROFILE_0
+shot VORNIK page-warning-1.png
+kill "$view" 2>/dev/null; wait "$view" 2>/dev/null || true
 
 echo "Service windows:"
 # What a page does when the user applies: the loading window, then the upload.

@@ -13,7 +13,7 @@ packages=(
     libexpat1-dev libpugixml-dev
     libxkbcommon-dev libxkbcommon-x11-dev libxcb-xkb-dev libxcb1-dev libxcb-shape0-dev libxcb-xtest0-dev xkb-data x11-xkb-utils
     dbus-daemon libglib2.0-bin systemd
-    xvfb xauth jwm
+    xvfb xauth jwm xdotool
     clang libclang-rt-14-dev
     # Arial's metric twin for the on-screen display, and Tahoma's (with the
     # Windows-compatible fonts) for the skinned windows.

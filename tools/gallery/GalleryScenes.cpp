@@ -13,12 +13,19 @@
 #include "markup/ButtonDescriptor.h"
 #include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
+#include "pages/PageExports.h"
+#include "platform/BusWindow.h"
 #include "platform/ResourcePath.h"
+#include "platform/WindowDirectory.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
+
+#include <cstdio>
+
+#include <dlfcn.h>
 
 namespace vornik::gallery {
 
@@ -271,6 +278,49 @@ std::unique_ptr<QWidget> warningScene(Skin& skin, int kind, bool frameVariant) {
     return dialog;
 }
 
+// The settings page in a frameless holder titled as the main frame, opened
+// the way the frame opens it, and on the bus as the frame's page.
+class PageHolder : public QWidget {
+public:
+    explicit PageHolder(const fs::path& library)
+        : busWindow_(QString::fromLatin1(windows::kFrameTitle), this) {
+        setWindowTitle(QString::fromLatin1(windows::kFrameTitle));
+        setWindowFlags(Qt::FramelessWindowHint);
+        handle_ = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle_) {
+            std::fprintf(stderr, "vornik-gallery: %s\n", dlerror());
+            return;
+        }
+        unload_ = reinterpret_cast<UnIntialPageInfoFn>(dlsym(handle_, "UnIntialPageInfo"));
+        const auto initial = reinterpret_cast<InitialPageInfoFn>(dlsym(handle_, "InitialPageInfo"));
+        if (initial && unload_) {
+            initial(this);
+            if (const QWidget* page = findChild<QWidget*>(QStringLiteral("CPageInfoDlg"))) {
+                resize(page->size());
+                setMask(page->mask());
+            }
+        }
+    }
+    ~PageHolder() override {
+        if (unload_)
+            unload_();
+        if (handle_)
+            dlclose(handle_);
+    }
+
+private:
+    BusWindow busWindow_;
+    void* handle_ = nullptr;
+    UnIntialPageInfoFn unload_ = nullptr;
+};
+
+std::unique_ptr<QWidget> pageScene(Skin& skin) {
+    auto holder = std::make_unique<PageHolder>(skin.deviceFolder / "Setting.so");
+    holder->move(40, 40);
+    holder->show();
+    return holder;
+}
+
 } // namespace
 
 Skin::Skin(const fs::path& programFolder, const fs::path& deviceFolder)
@@ -286,11 +336,13 @@ Skin::Skin(const fs::path& programFolder, const fs::path& deviceFolder)
 }
 
 std::vector<SceneName> sceneNames() {
-    std::vector<SceneName> names{
-        {"buttons", "VORNIK gallery"}, {"lists", "VORNIK gallery"}, {"menu", "VORNIK gallery menu"}};
+    std::vector<SceneName> names{{"buttons", "VORNIK gallery"},
+                                 {"lists", "VORNIK gallery"},
+                                 {"menu", "VORNIK gallery menu"}};
     for (int kind = 0; kind < kWarningKinds; ++kind)
         names.push_back({"warning-" + std::to_string(kind), "KEVRA_Warning"});
     names.push_back({"frame-warning", "NELOWaning"});
+    names.push_back({"page", windows::kFrameTitle});
     return names;
 }
 
@@ -301,6 +353,8 @@ std::unique_ptr<QWidget> showScene(Skin& skin, const std::string& name) {
         return listsScene(skin);
     if (name == "menu")
         return menuScene(skin);
+    if (name == "page")
+        return pageScene(skin);
     if (name == "frame-warning")
         return warningScene(skin, 0, true);
     for (int kind = 0; kind < kWarningKinds; ++kind)

@@ -56,9 +56,11 @@ SkinLayout skinLayout(KeyLayout layout) {
                     Glyph::Minimise));
     onMain(page.add(main, "BUTTON_CLOSE", box(1120, 15, 34, 34), Look::CloseIcon, "Close",
                     Glyph::Close));
+    // The page shows the tabs of PC mode and profile 1 only; the others get
+    // no place, so the background does not show empty tabs.
     for (int profile = 0; profile < 6; ++profile)
         onMain(page.add(main, QStringLiteral("BUTTON_PROFILE_%1").arg(profile),
-                        box(28 + profile * 126, 70, 118, 36), Look::Tab));
+                        profile < 2 ? box(28 + profile * 126, 70, 118, 36) : QRect(), Look::Tab));
     onMain(page.add(main, "BUTTON_MANAGE", QRect(), Look::Push));
     onMain(page.add(main, "BUTTON_RESET", box(828, 70, 104, 36), Look::Push,
                     "Give this profile its factory settings"));

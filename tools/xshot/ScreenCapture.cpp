@@ -40,11 +40,21 @@ QImage ScreenCapture::grab(std::uint32_t window) {
         reply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
     if (!geometry)
         return {};
-    const auto image =
-        reply(xcb_get_image_reply(connection_,
-                                  xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0,
-                                                0, geometry->width, geometry->height, ~0u),
-                                  nullptr));
+    // Read the screen where the window is, so windows over it (a dialog it
+    // opened) show as a person sees them; a window partly off the screen is
+    // read from its own pixels instead.
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const auto onScreen = reply(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, window, screen->root, 0, 0), nullptr));
+    const bool inside = onScreen && onScreen->dst_x >= 0 && onScreen->dst_y >= 0 &&
+                        onScreen->dst_x + geometry->width <= screen->width_in_pixels &&
+                        onScreen->dst_y + geometry->height <= screen->height_in_pixels;
+    const auto image = reply(xcb_get_image_reply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, inside ? screen->root : window,
+                      inside ? onScreen->dst_x : 0, inside ? onScreen->dst_y : 0, geometry->width,
+                      geometry->height, ~0u),
+        nullptr));
     if (!image || image->depth < 24)
         return {};
     const auto length = xcb_get_image_data_length(image.get());

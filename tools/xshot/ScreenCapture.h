@@ -23,8 +23,9 @@ public:
     // manager puts client windows into frames of its own).
     [[nodiscard]] std::optional<std::uint32_t> viewableWindow(const std::string& title);
 
-    // The window's pixels as the server shows them now; where the window has
-    // a shape, everything outside it is transparent. Null when the window
+    // The window's pixels as the screen shows them now, windows over it
+    // included; where the window has a shape, everything outside it is
+    // transparent. Null when the window
     // is gone or its depth is not a true-colour one.
     [[nodiscard]] QImage grab(std::uint32_t window);
 
