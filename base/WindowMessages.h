@@ -28,6 +28,10 @@ inline constexpr std::uint32_t kKeyboardToggleReport =
 inline constexpr std::uint32_t kShowLoading = 0x670;
 inline constexpr std::uint32_t kReinitialiseLink = 0x900;
 
+// Handled by the configurator's frame "VORNIK": come to the front (a second
+// start of the configurator posts it before it ends).
+inline constexpr std::uint32_t kRaiseFrame = 0x5402;
+
 // Posted by the service to the page window and others.
 inline constexpr std::uint32_t kEffectChanged = 0x65A;       // lParam effect 0..9
 inline constexpr std::uint32_t kOptionChanged = 0x65C;       // lParam option 0 or 1

@@ -8,4 +8,5 @@ namespace vornik {
 Q_DECLARE_LOGGING_CATEGORY(lcBus)     // vornik.bus: window messages crossing the bus
 Q_DECLARE_LOGGING_CATEGORY(lcService) // vornik.service: the service's handlers
 Q_DECLARE_LOGGING_CATEGORY(lcDevice)  // vornik.device: the keyboard link
+Q_DECLARE_LOGGING_CATEGORY(lcFrame)   // vornik.frame: the configurator's devices and page libraries
 } // namespace vornik

@@ -134,6 +134,12 @@ click "$device/Buttons.xml" BUTTON_PROFILE_0
 shot VORNIK page-warning-1.png
 kill "$view" 2>/dev/null; wait "$view" 2>/dev/null || true
 
+echo "Configurator:"
+VORNIK_MACHINE_REGISTRY_DIR="$build/share/vornik/registry.d" "$bin/vornik" >>"$work/log" 2>&1 &
+view=$!
+shot VORNIK configurator-at-start.png
+kill "$view" 2>/dev/null; wait "$view" 2>/dev/null || true
+
 echo "Service windows:"
 # What a page does when the user applies: the loading window, then the upload.
 "$bin/vornikctl" post VORNIK_Hid 0x670 0 0

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the suite and starts it in the foreground. Stop it with Ctrl+C.
-# Without the keyboard plugged in, the keyboard simulator stands in for it.
+# Builds the suite and starts it from the build tree: the service in the
+# foreground (stop it with Ctrl+C) and, when there is a display, the
+# configurator. Without the keyboard plugged in, the keyboard simulator
+# stands in for it.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 preset=${VORNIK_PRESET:-dev}
@@ -25,9 +27,23 @@ if [ -z "${VORNIK_HID:-}" ] && ! keyboard_present; then
     echo "Drive it from another terminal with: $bin/vornik-kbsim ctl --socket $socket --help"
     "$bin/vornik-kbsim" serve --socket "$socket" &
     simulator=$!
-    trap 'kill "$simulator" 2>/dev/null; wait "$simulator" 2>/dev/null' EXIT
     export VORNIK_HID="sim:$socket"
 fi
 
+# The configurator finds the keyboard's page library through the build
+# tree's registry drop-in.
+export VORNIK_MACHINE_REGISTRY_DIR=${VORNIK_MACHINE_REGISTRY_DIR:-$top/build/$preset/share/vornik/registry.d}
+
 echo "Starting the service vornikhid; stop it with Ctrl+C."
-"$bin/vornikhid"
+"$bin/vornikhid" &
+service=$!
+trap 'kill "$service" ${simulator:-} 2>/dev/null; wait 2>/dev/null' EXIT
+for _ in $(seq 100); do "$bin/vornikctl" find VORNIK_Hid && break; sleep 0.1; done
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "Opening the configurator vornik."
+    "$bin/vornik" &
+else
+    echo "No display: the configurator cannot open; the service keeps running."
+fi
+wait "$service"

@@ -1,0 +1,272 @@
+#include "mainframe/CMainFrameDlg.h"
+
+#include "base/Utf16.h"
+#include "base/WindowMessages.h"
+#include "controls/CWarningDlg.h"
+#include "controls/MaskRegion.h"
+#include "controls/SkinImage.h"
+#include "mainframe/DevicePlugState.h"
+#include "markup/DecimalNumber.h"
+#include "markup/DescriptionFiles.h"
+#include "markup/LookupText.h"
+#include "platform/BusWindow.h"
+#include "platform/Trace.h"
+#include "platform/WindowDirectory.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include <utility>
+
+namespace vornik {
+
+namespace {
+
+// Messages from here up are the page library's own, unless the frame takes them.
+constexpr std::uint32_t kUserMessage = 0x0400;
+// A device folder this long cannot be a skin folder.
+constexpr std::size_t kMaxFolderLength = 259;
+
+// The frame's window on the bus: what other programs post to "VORNIK".
+class FrameBusWindow final : public BusWindow {
+public:
+    explicit FrameBusWindow(CMainFrameDlg& frame)
+        : BusWindow(QString::fromLatin1(windows::kFrameTitle), &frame)
+        , frame_(frame) {}
+
+protected:
+    std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
+                               std::int64_t lParam) override {
+        return frame_.windowMessage(message, wParam, lParam);
+    }
+
+private:
+    CMainFrameDlg& frame_;
+};
+
+bool isInputEvent(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDialogKey(const QEvent& event) {
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent&>(event).key();
+    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+CMainFrameDlg::CMainFrameDlg(RegistryStore& registry, std::filesystem::path programFolder)
+    : registry_(registry)
+    , programFolder_(std::move(programFolder))
+    , skinFolder_(programFolder_)
+    , devices_(registry) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_NoSystemBackground);
+    qApp->installEventFilter(this);
+}
+
+CMainFrameDlg::~CMainFrameDlg() {
+    qApp->removeEventFilter(this);
+    library_.Unload();
+    devices_.StoreExitDeviceName();
+}
+
+void CMainFrameDlg::OnInitDialog() {
+    setWindowTitle(QString::fromLatin1(windows::kFrameTitle));
+    busWindow_ = std::make_unique<FrameBusWindow>(*this);
+    if (!busWindow_->isOnBus())
+        qCInfo(lcFrame) << "the frame is not on the session bus; the service cannot reach it";
+
+    loadDescription(frameSkins_, programFolder_ / "FrameSkins.xml");
+    documents_.folder = programFolder_;
+    loadDescription(documents_.buttons, programFolder_ / "FrameButtons.xml");
+    ApplyFrameSkin();
+
+    debug_ = decimalNumber(LookupText(frameSkins_, kDebugSection, kDebugKey)) != 0;
+    debugKey_ = utf16ToUtf8(LookupText(frameSkins_, kDebugSection, kDebugNameKey));
+    ChooseFirstDevice();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place = rect();
+        place.moveCenter(screen->availableGeometry().center());
+        move(place.topLeft());
+    }
+}
+
+void CMainFrameDlg::ApplyFrameSkin() {
+    const std::u16string maskName = LookupText(frameSkins_, kBaseSection, kFrameMaskKey);
+    const QImage mask =
+        maskName.empty() ? QImage()
+                         : LoadSkinImage(programFolder_ / kFrameImageFolder, utf16ToUtf8(maskName));
+    if (!mask.isNull()) {
+        const QRegion region = RegionFromMask(mask);
+        if (!region.isEmpty())
+            setMask(region);
+    }
+    setGeometry(0, 0, mask.width(), mask.height());
+}
+
+void CMainFrameDlg::ChooseFirstDevice() {
+    if (debug_) {
+        devices_.SetCurrent(debugKey_);
+        LoadPage(programFolder_);
+        return;
+    }
+    int index = devices_.FindDevice(devices_.ExitDeviceName());
+    if (index < 0)
+        index = 0;
+    if (!devices_.IsAttached(index)) {
+        std::string key = devices_.NextAttached(index);
+        if (key.empty())
+            key = devices_.PreviousAttached(index);
+        index = devices_.FindDevice(key);
+    }
+    SelectDevice(index);
+}
+
+void CMainFrameDlg::SelectDevice(int index) {
+    if (index < 0) {
+        CWarningDlg warning(documents_,
+                            WarningSkin{frameSkins_, programFolder_ / kWarningImageFolder, true},
+                            this, QString(), QString(), 0);
+        warning.DoModal();
+        closeRequested_ = true;
+        PostMessage(this, msg::kClose, 0, 0);
+        return;
+    }
+    const std::string key = devices_.KeyAt(index);
+    devices_.SetCurrent(key);
+    const std::string path = devices_.PathAt(index);
+    library_.Unload();
+    skinFolder_ = path;
+    if (debug_ && key == debugKey_)
+        skinFolder_ = programFolder_;
+    if (skinFolder_.native().size() > kMaxFolderLength) {
+        qCInfo(lcFrame) << "the folder of device" << key.c_str() << "is too long to open";
+        return;
+    }
+    LoadPage(skinFolder_);
+}
+
+void CMainFrameDlg::LoadPage(const std::filesystem::path& folder) {
+    if (!library_.Load(folder)) {
+        qCInfo(lcFrame) << "no page library:" << library_.error().c_str();
+        return;
+    }
+    if (!library_.InitialPageInfo)
+        return;
+    library_.InitialPageInfo(this);
+    SendNeighbours();
+}
+
+void CMainFrameDlg::SendNeighbours() {
+    if (!library_.SetPreAndNextDev)
+        return;
+    const std::u16string previous = utf8ToUtf16(devices_.PreviousAttached());
+    const std::u16string next = utf8ToUtf16(devices_.NextAttached());
+    library_.SetPreAndNextDev(previous.c_str(), next.c_str());
+}
+
+std::int64_t CMainFrameDlg::windowMessage(std::uint32_t message, std::int64_t wParam,
+                                          std::int64_t lParam) {
+    switch (message) {
+    case msg::kClose:
+        if (library_.ProcessParentDef)
+            library_.ProcessParentDef(message, wParam, lParam);
+        close();
+        return 0;
+    case kHolderSwitchDevice:
+        OnSwitchRequest(lParam);
+        return 0;
+    case msg::kDevicePlug:
+        OnDeviceChange(wParam);
+        return 0;
+    case msg::kRaiseFrame:
+        BringToFront();
+        return 0;
+    case kUserMessage:
+        return 0;
+    default:
+        break;
+    }
+    if (message < kUserMessage) {
+        if (library_.ProcessParentDef)
+            library_.ProcessParentDef(message, wParam, lParam);
+    } else if (library_.ProcessFunction) {
+        library_.ProcessFunction(message, wParam, lParam);
+    }
+    return 0;
+}
+
+void CMainFrameDlg::OnSwitchRequest(std::int64_t direction) {
+    const std::string key = direction < 0 ? devices_.PreviousAttached() : devices_.NextAttached();
+    SelectDevice(key.empty() ? -1 : devices_.FindDevice(key));
+}
+
+void CMainFrameDlg::OnDeviceChange(std::int64_t wParam) {
+    devices_.RefreshDeviceList();
+    SendNeighbours();
+    const bool present = IsDevicePresent(registry_, devices_.KeyAt(devices_.current()));
+    const int result = library_.ProcessFunction
+                           ? library_.ProcessFunction(msg::kDevicePlug, wParam,
+                                                      present ? 1 : 0)
+                           : 0;
+    if (!present && result == 1)
+        PostMessage(this, msg::kClose, 0, 0);
+}
+
+void CMainFrameDlg::BringToFront() {
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+bool CMainFrameDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (!isInputEvent(event->type()))
+        return false;
+    // Only what happens in the frame's own window: dialogs the page opens
+    // answer Escape and Enter themselves.
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    if (library_.DllPreTranslateMessage) {
+        const PageMessage message{watched, event};
+        if (library_.DllPreTranslateMessage(&message) != 0)
+            return true;
+    }
+    return isDialogKey(*event);
+}
+
+void CMainFrameDlg::mousePressEvent(QMouseEvent* event) {
+    // The frame moves with the pointer from any point of its surface.
+    if (event->button() == Qt::LeftButton && windowHandle())
+        windowHandle()->startSystemMove();
+}
+
+void CMainFrameDlg::paintEvent(QPaintEvent*) {
+    // The page covers the frame; without a page the frame shows plain dark.
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0x14, 0x17, 0x1f));
+}
+
+} // namespace vornik

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "controls/MessageWindow.h"
+#include "controls/SkinDocuments.h"
+#include "mainframe/CSwitchDevice.h"
+#include "mainframe/PageLibraryBinding.h"
+#include "markup/MarkupDoc.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace vornik {
+
+class BusWindow;
+class RegistryStore;
+
+// The configurator's one window, "VORNIK": a frameless window shaped by the
+// frame skin, holding the page of the current device's page library. It has
+// no controls of its own; it loads, feeds and unloads the page libraries and
+// follows the devices as they come and go.
+class CMainFrameDlg : public QWidget, public MessageReceiver {
+public:
+    CMainFrameDlg(RegistryStore& registry, std::filesystem::path programFolder);
+    ~CMainFrameDlg() override;
+
+    // Applies the frame skin and opens the first device. Afterwards
+    // closeRequested() says whether the frame is already on its way out
+    // (no device to open).
+    void OnInitDialog();
+    [[nodiscard]] bool closeRequested() const { return closeRequested_; }
+
+    // Opens the device at `index`; -1 tells the user that there is none and
+    // closes the frame.
+    void SelectDevice(int index);
+
+    [[nodiscard]] CSwitchDevice& devices() { return devices_; }
+    [[nodiscard]] const std::filesystem::path& skinFolder() const { return skinFolder_; }
+
+    // The numbered messages of the page and the service (and, over the bus,
+    // of other programs), handled or passed to the page library.
+    std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
+                               std::int64_t lParam) override;
+
+protected:
+    // Pre-translation: what happens in the frame goes to the page library
+    // first; Escape and Enter close nothing.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void ApplyFrameSkin();
+    void ChooseFirstDevice();
+    void LoadPage(const std::filesystem::path& folder);
+    void SendNeighbours();
+    void OnSwitchRequest(std::int64_t direction);
+    void OnDeviceChange(std::int64_t wParam);
+    void BringToFront();
+
+    RegistryStore& registry_;
+    std::filesystem::path programFolder_;
+    std::filesystem::path skinFolder_;
+    CSwitchDevice devices_;
+    PageLibraryBinding library_;
+    MarkupDoc frameSkins_;
+    SkinDocuments documents_; // FrameButtons.xml and strings.xml, for its warning
+    bool debug_ = false;
+    std::string debugKey_;
+    bool closeRequested_ = false;
+    std::unique_ptr<BusWindow> busWindow_;
+};
+
+} // namespace vornik
