@@ -355,7 +355,8 @@ TEST_F(PageProfilesTest, AKeyLaunchesTheProgramAsChosenWithoutFollowingLinks) {
     }
     EXPECT_EQ(button("BUTTON_FUNC_TEXT").caption(), qPath(link));
     apply();
-    const KeyRecord& key = readProfile(u"Profile 1").keys[20];
+    const PROFILE_DATA written = readProfile(u"Profile 1");
+    const KeyRecord& key = written.keys[20];
     EXPECT_EQ(key.state, 2);
     EXPECT_EQ(key.function, 0x180u);
     EXPECT_EQ(fieldText(key.programPath), qPath(link).toStdU16String());
