@@ -227,8 +227,7 @@ void CMainFrameDlg::OnDeviceChange(std::int64_t wParam) {
     SendNeighbours();
     const bool present = IsDevicePresent(registry_, devices_.KeyAt(devices_.current()));
     const int result = library_.ProcessFunction
-                           ? library_.ProcessFunction(msg::kDevicePlug, wParam,
-                                                      present ? 1 : 0)
+                           ? library_.ProcessFunction(msg::kDevicePlug, wParam, present ? 1 : 0)
                            : 0;
     if (!present && result == 1)
         PostMessage(this, msg::kClose, 0, 0);
