@@ -12,6 +12,26 @@
 #include <QApplication>
 #include <QIcon>
 
+namespace {
+
+// The icon theme's, when the suite is installed; from the build tree, the
+// icon files beside it.
+QIcon programIcon() {
+    QIcon icon = QIcon::fromTheme(QStringLiteral("vornik"));
+    if (!icon.isNull())
+        return icon;
+    const std::filesystem::path theme = vornik::programFolder() / "../share/icons/hicolor";
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const std::filesystem::path file =
+            theme / (std::to_string(size) + "x" + std::to_string(size)) / "apps/vornik.png";
+        if (std::filesystem::exists(file))
+            icon.addFile(QString::fromStdString(file.string()));
+    }
+    return icon;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     using namespace vornik;
     QApplication application(argc, argv);
@@ -23,7 +43,7 @@ int main(int argc, char* argv[]) {
         windows::postToFrame(msg::kRaiseFrame, 0, 0);
         return 0;
     }
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vornik")));
+    QApplication::setWindowIcon(programIcon());
     AddSkinFonts();
 
     RegistryStore registry = RegistryStore::openDefault();

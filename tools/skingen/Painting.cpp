@@ -828,4 +828,21 @@ void drawGlyph(QPainter& painter, Glyph glyph, const QRectF& area, const QColor&
     painter.restore();
 }
 
+QImage drawProgramIcon(int size) {
+    // Drawn on a 64-unit canvas and scaled, so every size has the same look.
+    constexpr qreal kCanvas = 64;
+    QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / kCanvas, size / kCanvas);
+    const QRectF tile(2, 2, kCanvas - 4, kCanvas - 4);
+    painter.setPen(QPen(QBrush(accentGradient(tile)), 2.5));
+    painter.setBrush(vertical(tile, p::kBodyTop.lighter(115), p::kBodyBottom));
+    painter.drawRoundedRect(tile, 14, 14);
+    drawEmblem(painter, QRectF(10, 17, 44, 30));
+    painter.end();
+    return icon;
+}
+
 } // namespace skingen

@@ -27,6 +27,10 @@ namespace skingen {
                                      const std::array<KeyCap, kKeyCount>& caps,
                                      const QString& bakedMessage = {});
 
+// The program's icon, `size` pixels square: the suite's mark on a dark tile
+// with the accent's edge.
+[[nodiscard]] QImage drawProgramIcon(int size);
+
 // A glyph centred in `area`.
 void drawGlyph(QPainter& painter, Glyph glyph, const QRectF& area, const QColor& colour);
 

@@ -1,8 +1,9 @@
 // skingen: draws the default skin from its one layout and writes the
 // description files that place it:
-//   skingen <skin sources> <program folder> <device folder>
+//   skingen <skin sources> <program folder> <device folder> <icon folder>
 // The program folder receives what the service and the main frame read
-// beside themselves, the device folder what the settings pages read.
+// beside themselves, the device folder what the settings pages read, the
+// icon folder the program's icon theme entries (hicolor/<size>/apps/).
 #include "DescriptorWriter.h"
 #include "LoadingWindow.h"
 #include "Painting.h"
@@ -24,10 +25,11 @@ using namespace skingen;
 
 class SkinWriter {
 public:
-    SkinWriter(const QDir& sources, const QDir& program, const QDir& device)
+    SkinWriter(const QDir& sources, const QDir& program, const QDir& device, const QDir& icons)
         : sources_(sources)
         , program_(program)
-        , device_(device) {}
+        , device_(device)
+        , icons_(icons) {}
 
     bool run() {
         const SkinLayout us = skinLayout(KeyLayout::Us);
@@ -35,7 +37,7 @@ public:
         return copySources() && writePageWindows(us, uk) && writeButtons(us) &&
                writeKeyboard(us, device_.filePath("KeyboardButtons.xml")) &&
                writeKeyboard(uk, device_.filePath("Skins/Languages/UK/KeyboardButtons.xml")) &&
-               writeStrips() && writeFrame(us) && writeLoadingWindow();
+               writeStrips() && writeFrame(us) && writeLoadingWindow() && writeIcons();
     }
 
     const QString& error() const { return error_; }
@@ -62,6 +64,17 @@ private:
         QFile::remove(to);
         if (!QFile::copy(from, to))
             return fail(QStringLiteral("cannot copy %1 to %2").arg(from, to));
+        return true;
+    }
+
+    // The sizes desktops ask an icon theme for.
+    bool writeIcons() {
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(size);
+            if (!makeFolder(icons_, folder) ||
+                !save(drawProgramIcon(size), icons_.filePath(folder + "/vornik.png")))
+                return false;
+        }
         return true;
     }
 
@@ -211,6 +224,7 @@ private:
     QDir sources_;
     QDir program_;
     QDir device_;
+    QDir icons_;
     QString error_;
 };
 
@@ -221,12 +235,13 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 4) {
-        std::fprintf(stderr, "usage: skingen <skin sources> <program folder> <device folder>\n");
+    if (args.size() != 5) {
+        std::fprintf(stderr, "usage: skingen <skin sources> <program folder> <device folder> "
+                             "<icon folder>\n");
         return 2;
     }
     vornik::AddSkinFonts();
-    SkinWriter writer(QDir(args.at(1)), QDir(args.at(2)), QDir(args.at(3)));
+    SkinWriter writer(QDir(args.at(1)), QDir(args.at(2)), QDir(args.at(3)), QDir(args.at(4)));
     if (!writer.run()) {
         std::fprintf(stderr, "skingen: %s\n", qPrintable(writer.error()));
         return 1;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the files that start
-# the real service: the programs, the systemd user unit, D-Bus activation by
-# the service window's name and the udev rule.
+# the real suite: the programs, the systemd user unit, D-Bus activation by
+# the service window's name, the udev rule, the skin, the device folder with
+# its registry drop-in, and the configurator's desktop entry and icons.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -9,7 +10,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*"; exit 1; }
 
-for program in vornikhid vornikctl vornik-kbsim glimmet OSD; do
+for program in vornik vornikhid vornikctl vornik-kbsim glimmet OSD; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing"
     # The suite's own libraries come from the private folder beside the
     # install, never from the build tree.
@@ -52,5 +53,19 @@ device=$(echo "$prefix"/lib*/vornik/devices/*/)
 for file in Skins.xml Strings.xml Buttons.xml KeyboardButtons.xml table.xml Skins/Main_Mask.bmp \
             Skins/EnterMask.bmp Skins/Warn/Warn2_Mask.bmp Skins/Languages/UK/KeyboardButtons.xml; do
     [ -f "$device/$file" ] || fail "the device folder lacks $file"
+done
+[ -f "$device/Setting.so" ] || fail "the device folder lacks its page library"
+# The configurator finds the device through the machine registry drop-in.
+dropins=("$prefix"/share/vornik/registry.d/*.reg)
+[ -f "${dropins[0]}" ] || fail "no machine registry drop-in"
+grep -qx "\"Path\"=\"${device%/}\"" "${dropins[0]}" || fail "the drop-in does not name the device folder"
+grep -qx '"Dll"="Setting.so"' "${dropins[0]}" || fail "the drop-in names no page library"
+desktop="$prefix/share/applications/vornik.desktop"
+[ -f "$desktop" ] || fail "the configurator has no desktop entry"
+grep -qx 'Exec=vornik' "$desktop" && grep -qx 'Icon=vornik' "$desktop" \
+    || fail "the desktop entry does not start vornik with its icon"
+for size in 16 32 48 256; do
+    [ -f "$prefix/share/icons/hicolor/${size}x$size/apps/vornik.png" ] \
+        || fail "the ${size}px icon is missing"
 done
 echo "install layout ok"
