@@ -19,7 +19,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QWindow>
 
 #include <utility>
 
@@ -258,8 +257,16 @@ bool CMainFrameDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void CMainFrameDlg::mousePressEvent(QMouseEvent* event) {
     // The frame moves with the pointer from any point of its surface.
-    if (event->button() == Qt::LeftButton && windowHandle())
-        windowHandle()->startSystemMove();
+    if (event->button() == Qt::LeftButton)
+        drag_.start(this, event->globalPosition().toPoint());
+}
+
+void CMainFrameDlg::mouseMoveEvent(QMouseEvent* event) {
+    drag_.follow(event->globalPosition().toPoint());
+}
+
+void CMainFrameDlg::mouseReleaseEvent(QMouseEvent*) {
+    drag_.end();
 }
 
 void CMainFrameDlg::paintEvent(QPaintEvent*) {

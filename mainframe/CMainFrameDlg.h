@@ -2,6 +2,7 @@
 
 #include "controls/MessageWindow.h"
 #include "controls/SkinDocuments.h"
+#include "controls/WindowDrag.h"
 #include "mainframe/CSwitchDevice.h"
 #include "mainframe/PageLibraryBinding.h"
 #include "markup/MarkupDoc.h"
@@ -50,6 +51,8 @@ protected:
     // first; Escape and Enter close nothing.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -71,6 +74,7 @@ private:
     bool debug_ = false;
     std::string debugKey_;
     bool closeRequested_ = false;
+    WindowDrag drag_;
     std::unique_ptr<BusWindow> busWindow_;
 };
 
