@@ -174,6 +174,10 @@ void CMainFrameDlg::LoadPage(const std::filesystem::path& folder) {
     if (!library_.InitialPageInfo)
         return;
     library_.InitialPageInfo(this);
+    // Without a frame skin the frame would have no size at all: it takes
+    // the page's, so that the page can be seen.
+    if (size().isEmpty())
+        resize(childrenRect().united(QRect(0, 0, 1, 1)).size());
     SendNeighbours();
 }
 

@@ -188,6 +188,17 @@ TEST_F(MainFrameTest, DebugModeOpensTheDebugDeviceFromTheProgramFolder) {
     EXPECT_EQ(frame->size(), QSize(1180, 720));
 }
 
+TEST_F(MainFrameTest, WithADamagedFrameSkinThePageStillShows) {
+    install({{"A", true}});
+    const fs::path program = root / "program";
+    fs::create_directories(program);
+    std::ofstream(program / "FrameSkins.xml") << "<FRAMESKINS><BASE><BK_MASK>Frame_";
+    open(program);
+    ASSERT_FALSE(calls().isEmpty());
+    EXPECT_EQ(calls().front(), QStringLiteral("A InitialPageInfo 1"));
+    EXPECT_EQ(frame->size(), QSize(100, 100)); // the recording page's
+}
+
 TEST_F(MainFrameTest, SwitchRequestsOpenTheNearestAttachedNeighbour) {
     install({{"A", true}, {"B", true}, {"C", true}});
     setExitDevice("B");
