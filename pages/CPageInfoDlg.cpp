@@ -10,8 +10,10 @@
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
 #include "controls/WindowMask.h"
+#include "editors/CKeyAssignmentDlg.h"
 #include "keys/FunctionCodes.h"
 #include "keys/KeyAssignment.h"
+#include "keys/KeyMatrix.h"
 #include "keys/KeyboardLayout.h"
 #include "markup/LookupText.h"
 #include "pages/PageControls.h"
@@ -45,6 +47,9 @@ constexpr int kResetProfileWarning = 5;
 constexpr int kDisableKeyWarning = 8;
 constexpr int kDefaultKeyWarning = 9;
 constexpr int kWarningAgreed = 1;
+
+// Where the single-key dialog opens on the page.
+constexpr QPoint kKeyAssignmentPlace{570, 440};
 
 // The function label shows a chosen program's path up to this many characters.
 constexpr qsizetype kShownPathLength = 55;
@@ -90,7 +95,8 @@ CPageInfoDlg::CPageInfoDlg(PageLibrary& library, QWidget& holder, BusWindow* fra
     LoadDescription(library_.documents.strings, library_.documents.folder, "Strings.xml");
     CreateControls();
     SelectProfile(working_->ProfileIndex);
-    // The editors are not part of this library yet: their buttons open nothing.
+    const EditorContext editors{library_.documents, library_.skins, keyNames_, library_.editorOpen};
+    keyAssignment_ = std::make_unique<CKeyAssignmentDlg>(editors, *this);
     control(page::kApply).setEnabled(true);
     StartTrayProgram();
     if (working_->ProfileIndex == 0) {
@@ -337,6 +343,17 @@ void CPageInfoDlg::ChooseLaunchProgram() {
         SelectKey(*selectedKey_);
 }
 
+void CPageInfoDlg::OpenKeyAssignment() {
+    if (!selectedKey_)
+        return;
+    const std::optional<std::size_t> cell = keyCell(*selectedKey_);
+    keyAssignment_->Start(&working_->active.keys[*selectedKey_], cell ? KeyMatrix[*cell] : 0, -1);
+    keyAssignment_->move(kKeyAssignmentPlace);
+    keyAssignment_->show();
+    keyAssignment_->raise();
+    library_.editorOpen.open = true;
+}
+
 int CPageInfoDlg::ShowWarning(int kind) {
     CWarningDlg warning(library_.documents,
                         WarningSkin{library_.skins, library_.documents.folder / "Skins/Warn/"},
@@ -500,6 +517,8 @@ void CPageInfoDlg::AssignToSelectedKey(std::uint32_t code, std::int64_t how) {
             record.eventCount = 0;
             record.events = {};
         }
+    } else if (code == fn::SingleKey) {
+        AssignFunction(record, code, FunctionArguments::key(keyAssignment_->capturedKeyCode()));
     } else {
         AssignFunction(record, code, {});
     }
@@ -526,6 +545,9 @@ void CPageInfoDlg::SaveLightSettings() {
 }
 
 void CPageInfoDlg::OnCommand(int id) {
+    // An open editor has the page's attention.
+    if (library_.editorOpen.open)
+        return;
     if (id >= page::kFirstKey && id < page::kFirstKey + static_cast<int>(kKeyCount)) {
         SelectKey(static_cast<std::size_t>(id - page::kFirstKey));
         return;
@@ -590,6 +612,9 @@ void CPageInfoDlg::OnCommand(int id) {
     case page::kLaunch:
         ChooseLaunchProgram();
         break;
+    case page::kKeyAssignment:
+        OpenKeyAssignment();
+        break;
     case page::kPrevious:
         PostToHolder(kHolderSwitchDevice, 0, -1);
         break;
@@ -608,7 +633,7 @@ void CPageInfoDlg::paintEvent(QPaintEvent*) {
 }
 
 void CPageInfoDlg::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !holder_)
+    if (event->button() != Qt::LeftButton || !holder_ || library_.editorOpen.open)
         return;
     drag_.start(holder_->window(), event->globalPosition().toPoint());
 }

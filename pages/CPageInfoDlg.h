@@ -24,6 +24,7 @@
 namespace vornik {
 
 class BusWindow;
+class CKeyAssignmentDlg;
 
 // The settings page inside the main frame: the keyboard with one button per
 // key, the profile tabs and the buttons that act on the selected key. It is
@@ -55,6 +56,8 @@ public:
     void RemoveLinkedProgram();
     void SelectLinkSlot(std::size_t slot);
     void ChooseLaunchProgram();
+    // The single-key dialog for the selected key, at its place on the page.
+    void OpenKeyAssignment();
 
     [[nodiscard]] QWidget* holder() const { return holder_; }
 
@@ -121,6 +124,7 @@ private:
     QString nextDevice_;
     WindowDrag drag_; // the frame, moved by a press on the background
     std::unique_ptr<BusWindow> busWindow_;
+    std::unique_ptr<CKeyAssignmentDlg> keyAssignment_;
 };
 
 } // namespace vornik

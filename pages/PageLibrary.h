@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/SkinDocuments.h"
+#include "editors/EditorOpenFlag.h"
 #include "markup/MarkupDoc.h"
 
 #include <filesystem>
@@ -13,6 +14,7 @@ struct PageLibrary {
     SkinDocuments documents; // folder, Buttons.xml, Strings.xml
     MarkupDoc skins;         // Skins.xml
     std::filesystem::path dataFolder;
+    EditorOpenFlag editorOpen;
 };
 
 // Reads Skins.xml, Strings.xml and Buttons.xml from `folder` (a file that

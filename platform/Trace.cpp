@@ -5,4 +5,5 @@ Q_LOGGING_CATEGORY(lcBus, "vornik.bus", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcService, "vornik.service", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcDevice, "vornik.device", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcFrame, "vornik.frame", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcEditors, "vornik.editors", QtInfoMsg)
 } // namespace vornik

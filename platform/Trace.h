@@ -9,4 +9,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcBus)     // vornik.bus: window messages crossing th
 Q_DECLARE_LOGGING_CATEGORY(lcService) // vornik.service: the service's handlers
 Q_DECLARE_LOGGING_CATEGORY(lcDevice)  // vornik.device: the keyboard link
 Q_DECLARE_LOGGING_CATEGORY(lcFrame)   // vornik.frame: the configurator's devices and page libraries
+Q_DECLARE_LOGGING_CATEGORY(lcEditors) // vornik.editors: the page's editors and their input hook
 } // namespace vornik

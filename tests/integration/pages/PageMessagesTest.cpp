@@ -170,6 +170,35 @@ TEST_F(PageMessagesTest, TheDeviceOptionIsWrittenAndPassedOn) {
     EXPECT_EQ(service.received, (std::vector<Received>{{msg::kDeviceOption, 3, 4}}));
 }
 
+TEST_F(PageMessagesTest, TheSingleKeyDialogHoldsThePageUntilItAssignsTheCapturedKey) {
+    click("KEY_5");
+    click("BUTTON_KEYASSIGNMENT");
+    QWidget* dialog = frame.findChild<QWidget*>(QStringLiteral("KEY_ASSIGNMENT"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->pos(), QPoint(570, 440));
+
+    // While it is open the page takes no commands: OK neither saves nor closes.
+    click("BUTTON_OK");
+    click("KEY_9");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(service.received.empty());
+    EXPECT_TRUE(frame.messages.empty());
+    EXPECT_TRUE(findKey(frame, kKey)->isChecked());
+
+    // The hook reports B; OK assigns it to the key.
+    SendMessage(dialog, 0x40A, 0x42, 0);
+    auto* ok = dialog->findChild<CBitmapBtn*>(QStringLiteral("BUTTON_OK"));
+    QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog->isVisible());
+    const KeyRecord key = saved().keys[kKey];
+    EXPECT_EQ(key.state, 2);
+    EXPECT_EQ(key.function, 0x1D1u);
+    EXPECT_EQ(key.events[0].code, 0x05);
+    EXPECT_EQ(key.events[1].code, 0x05);
+}
+
 TEST_F(PageMessagesTest, TheDisableButtonAsksFirst) {
     click("KEY_5");
     for (const auto& [answer, state] :

@@ -1,0 +1,207 @@
+#include "editors/CKeyAssignmentDlg.h"
+
+#include "base/Utf16.h"
+#include "controls/ControlMessages.h"
+#include "controls/CreateSkinButton.h"
+#include "controls/SkinImage.h"
+#include "controls/WindowMask.h"
+#include "keys/FunctionCodes.h"
+#include "keys/KeyConversion.h"
+#include "markup/LookupText.h"
+#include "platform/ResourcePath.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace vornik {
+
+namespace {
+
+constexpr std::u16string_view kWindow = u"KEY_ASSIGNMENT";
+constexpr std::u16string_view kTexts = u"SINGLE_KEY";
+constexpr char kImageFolder[] = "Skins/";
+
+enum ControlId : int {
+    kTitle = 1,
+    kOk,
+    kCancel,
+    kConfiguredKey,
+    kConfiguredLabel,
+    kKey,
+    kKeyLabel
+};
+
+// The answers of the modal run in insert mode.
+constexpr int kConfirmed = 1;
+constexpr int kCancelled = 2;
+
+// The page's message that assigns a function to the selected key.
+constexpr std::uint32_t kAssignFunctionMessage = 0x665;
+
+// Volume, mute and the media transport keys cannot be captured.
+constexpr std::array<std::uint32_t, 8> kMediaKeys = {0xAD, 0xAE, 0xAF, 0xB0,
+                                                     0xB1, 0xB2, 0xB3, 0xCD};
+
+QString qText(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+CKeyAssignmentDlg::CKeyAssignmentDlg(EditorContext context, QWidget& page)
+    : QDialog(&page, Qt::Widget)
+    , context_(context)
+    , insertMode_(false)
+    , page_(&page)
+    , hook_(context.documents.folder, HookBinding::Entries::Keyboard) {
+    Build();
+    hide();
+}
+
+CKeyAssignmentDlg::CKeyAssignmentDlg(EditorContext context, QWidget* editor,
+                                     const QRect& editorRect)
+    : QDialog(editor, Qt::Dialog | Qt::FramelessWindowHint)
+    , context_(context)
+    , insertMode_(true)
+    , hook_(context.documents.folder, HookBinding::Entries::Keyboard) {
+    Build();
+    move(editorRect.left() + 82, editorRect.top() + 385);
+    hook_.installhook(this);
+    hook_.enablehook(1);
+}
+
+CKeyAssignmentDlg::~CKeyAssignmentDlg() {
+    hook_.enablehook(0);
+    hook_.removehook();
+}
+
+void CKeyAssignmentDlg::Build() {
+    setObjectName(QStringLiteral("KEY_ASSIGNMENT"));
+    setWindowTitle(QStringLiteral("KEY_ASSIGNMENT"));
+    MarkupDoc& skins = context_.skins;
+    const std::filesystem::path& folder = context_.documents.folder;
+    const auto image = [&](std::u16string_view key) {
+        return LoadSkinImage(folder / kImageFolder, utf16ToUtf8(LookupText(skins, kWindow, key)));
+    };
+    background_ = image(insertMode_ ? u"MAIN_INSERT" : u"MAIN_NORMAL");
+    if (!background_.isNull())
+        resize(background_.size());
+    const std::string maskName =
+        std::string(kImageFolder) + utf16ToUtf8(LookupText(skins, kWindow, u"MAIN_MASK"));
+    SetMaskRegion(*this, findResource(folder, maskName).value_or(folder / maskName));
+
+    const SkinButtonContext looks{background_, image(u"MAIN_OVER"), image(u"MAIN_DOWN"),
+                                  background_};
+    MarkupDoc& strings = skinStrings(context_.documents);
+    const auto make = [&](int id, std::u16string_view element, std::u16string_view group,
+                          std::u16string_view text) {
+        auto& button = controls_[id];
+        button = std::make_unique<CBitmapBtn>(context_.documents, this);
+        button->setObjectName(qText(element));
+        CreateSkinButton(context_.documents, looks, *button, kWindow, element, id);
+        if (!text.empty())
+            button->SetText(qText(LookupText(strings, group, text)), 0);
+    };
+    make(kTitle, u"BUTTON_TITLE", kTexts, insertMode_ ? u"INSERT" : u"KEYASSIGNMENT");
+    make(kOk, u"BUTTON_OK", u"MAIN", u"OK");
+    make(kCancel, u"BUTTON_CANCEL", u"MAIN", u"CANCEL");
+    make(kConfiguredKey, u"BUTTON_CKEY", kTexts, u"");
+    make(kConfiguredLabel, u"BUTTON_TXCKEY", kTexts, u"CURRENT");
+    make(kKey, u"BUTTON_KEY", kTexts, u"");
+    make(kKeyLabel, u"BUTTON_TXSINGLEKEY", kTexts, u"ASSIGN");
+    for (const int label : {kTitle, kConfiguredKey, kConfiguredLabel, kKey, kKeyLabel})
+        control(label).setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Only the page's dialog names the key it configures.
+    control(kConfiguredKey).setVisible(!insertMode_);
+    control(kConfiguredLabel).setVisible(!insertMode_);
+}
+
+void CKeyAssignmentDlg::Start(const KeyRecord* record, std::uint8_t configuredKeyCode,
+                              int gKeyIndex) {
+    update();
+    hook_.installhook(this);
+    hook_.enablehook(1);
+    lastReport_.reset();
+    control(kConfiguredKey)
+        .SetText(gKeyIndex >= 0 ? QStringLiteral("G%1").arg(gKeyIndex + 1)
+                                : qText(context_.keyNames.keyCodeName(configuredKeyCode)),
+                 0);
+    capturedKeyCode_ = 0;
+    capturedVirtualKey_ = 0;
+    // A key that already sends another key starts with that one.
+    if (record && record->function == fn::SingleKey)
+        capturedKeyCode_ = record->events[0].code;
+    ShowCaptured();
+}
+
+void CKeyAssignmentDlg::ShowCaptured() {
+    control(kKey).SetText(
+        capturedKeyCode_ == 0 ? QString() : qText(context_.keyNames.keyCodeName(capturedKeyCode_)),
+        0);
+}
+
+int CKeyAssignmentDlg::DoModal() {
+    return exec() == kConfirmed ? kConfirmed : kCancelled;
+}
+
+std::int64_t CKeyAssignmentDlg::windowMessage(std::uint32_t message, std::int64_t wParam,
+                                              std::int64_t lParam) {
+    if (message == kHookReportMessage) {
+        OnHookReport(wParam, lParam);
+        return 0;
+    }
+    if (message == msg::kCommand && highWord(wParam) == msg::kClicked) {
+        if (lowWord(wParam) == kOk)
+            Finish(true);
+        else if (lowWord(wParam) == kCancel)
+            Finish(false);
+    }
+    // Anything else (a drag-and-drop hover report among them) means nothing here.
+    return 0;
+}
+
+void CKeyAssignmentDlg::OnHookReport(std::int64_t wParam, std::int64_t lParam) {
+    const std::pair report{wParam, lParam};
+    // A held key repeats its report.
+    if (lastReport_ == report)
+        return;
+    if (std::ranges::find(kMediaKeys, static_cast<std::uint32_t>(wParam)) != kMediaKeys.end())
+        return;
+    lastReport_ = report;
+    if ((lParam & kHookReleaseBit) != 0)
+        return;
+    capturedVirtualKey_ = static_cast<std::uint8_t>(wParam);
+    capturedKeyCode_ = static_cast<std::uint8_t>(
+        VirtualKeyToKeyCode(capturedVirtualKey_, context_.keyNames.layout()));
+    control(kKey).SetText(qText(context_.keyNames.KeyName(capturedVirtualKey_)), 0);
+}
+
+void CKeyAssignmentDlg::Finish(bool confirmed) {
+    hook_.enablehook(0);
+    hook_.removehook();
+    if (insertMode_) {
+        done(confirmed ? kConfirmed : kCancelled);
+        return;
+    }
+    context_.editorOpen.open = false;
+    if (confirmed)
+        PostMessage(page_, kAssignFunctionMessage, fn::SingleKey, 0);
+    hide();
+}
+
+void CKeyAssignmentDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (!background_.isNull())
+        painter.drawImage(0, 0, background_);
+}
+
+void CKeyAssignmentDlg::keyPressEvent(QKeyEvent* event) {
+    // A captured key must never press one of the dialog's buttons.
+    event->accept();
+}
+
+} // namespace vornik

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "controls/SkinDocuments.h"
+#include "editors/EditorOpenFlag.h"
+#include "keys/KeyNames.h"
+#include "markup/MarkupDoc.h"
+
+namespace vornik {
+
+// What the page library shares with its editors: its folder with Buttons.xml
+// and Strings.xml, Skins.xml, the key names and the editor-open flag. The
+// page library owns all of it and outlives its editors.
+struct EditorContext {
+    SkinDocuments& documents;
+    MarkupDoc& skins;
+    KeyNames& keyNames;
+    EditorOpenFlag& editorOpen;
+};
+
+} // namespace vornik
