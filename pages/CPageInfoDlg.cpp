@@ -1,5 +1,6 @@
 #include "pages/CPageInfoDlg.h"
 
+#include "base/Clock.h"
 #include "base/Utf16.h"
 #include "base/WindowMessages.h"
 #include "config/ProfileDefaultValues.h"
@@ -11,6 +12,7 @@
 #include "controls/CreateSkinButton.h"
 #include "controls/WindowMask.h"
 #include "editors/CKeyAssignmentDlg.h"
+#include "editors/CMacroDlg.h"
 #include "keys/FunctionCodes.h"
 #include "keys/KeyAssignment.h"
 #include "keys/KeyMatrix.h"
@@ -28,6 +30,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstring>
@@ -48,8 +51,9 @@ constexpr int kDisableKeyWarning = 8;
 constexpr int kDefaultKeyWarning = 9;
 constexpr int kWarningAgreed = 1;
 
-// Where the single-key dialog opens on the page.
+// Where the single-key dialog opens on the page, and the macro editor beside it.
 constexpr QPoint kKeyAssignmentPlace{570, 440};
+constexpr QPoint kMacroEditorPlace{517, 39};
 
 // The function label shows a chosen program's path up to this many characters.
 constexpr qsizetype kShownPathLength = 55;
@@ -95,8 +99,10 @@ CPageInfoDlg::CPageInfoDlg(PageLibrary& library, QWidget& holder, BusWindow* fra
     LoadDescription(library_.documents.strings, library_.documents.folder, "Strings.xml");
     CreateControls();
     SelectProfile(working_->ProfileIndex);
-    const EditorContext editors{library_.documents, library_.skins, keyNames_, library_.editorOpen};
+    const EditorContext editors{library_.documents, library_.skins, keyNames_, library_.editorOpen,
+                                library_.dataFolder};
     keyAssignment_ = std::make_unique<CKeyAssignmentDlg>(editors, *this);
+    macroEditor_ = std::make_unique<CMacroDlg>(editors, *this, systemClock());
     control(page::kApply).setEnabled(true);
     StartTrayProgram();
     if (working_->ProfileIndex == 0) {
@@ -354,6 +360,27 @@ void CPageInfoDlg::OpenKeyAssignment() {
     library_.editorOpen.open = true;
 }
 
+void CPageInfoDlg::OpenMacroEditor() {
+    if (!selectedKey_)
+        return;
+    macroEditor_->LoadMacro(MacroData::fromRecord(working_->active.keys[*selectedKey_]));
+    macroEditor_->Refresh();
+    // A separate window: it stays wholly on the screen the page is on.
+    QRect place(mapToGlobal(kMacroEditorPlace), macroEditor_->size());
+    if (const QScreen* where = screen()) {
+        const QRect available = where->availableGeometry();
+        place.moveRight(std::min(place.right(), available.right()));
+        place.moveBottom(std::min(place.bottom(), available.bottom()));
+        place.moveLeft(std::max(place.left(), available.left()));
+        place.moveTop(std::max(place.top(), available.top()));
+    }
+    macroEditor_->move(place.topLeft());
+    macroEditor_->show();
+    macroEditor_->raise();
+    macroEditor_->activateWindow();
+    library_.editorOpen.open = true;
+}
+
 int CPageInfoDlg::ShowWarning(int kind) {
     CWarningDlg warning(library_.documents,
                         WarningSkin{library_.skins, library_.documents.folder / "Skins/Warn/"},
@@ -517,6 +544,8 @@ void CPageInfoDlg::AssignToSelectedKey(std::uint32_t code, std::int64_t how) {
             record.eventCount = 0;
             record.events = {};
         }
+    } else if (fn::isMacro(code)) {
+        AssignFunction(record, code, FunctionArguments::macroOf(macroEditor_->macro()));
     } else if (code == fn::SingleKey) {
         AssignFunction(record, code, FunctionArguments::key(keyAssignment_->capturedKeyCode()));
     } else {
@@ -614,6 +643,9 @@ void CPageInfoDlg::OnCommand(int id) {
         break;
     case page::kKeyAssignment:
         OpenKeyAssignment();
+        break;
+    case page::kMacro:
+        OpenMacroEditor();
         break;
     case page::kPrevious:
         PostToHolder(kHolderSwitchDevice, 0, -1);

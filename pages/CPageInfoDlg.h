@@ -25,6 +25,7 @@ namespace vornik {
 
 class BusWindow;
 class CKeyAssignmentDlg;
+class CMacroDlg;
 
 // The settings page inside the main frame: the keyboard with one button per
 // key, the profile tabs and the buttons that act on the selected key. It is
@@ -58,6 +59,8 @@ public:
     void ChooseLaunchProgram();
     // The single-key dialog for the selected key, at its place on the page.
     void OpenKeyAssignment();
+    // The macro editor with the selected key's macro, beside the page.
+    void OpenMacroEditor();
 
     [[nodiscard]] QWidget* holder() const { return holder_; }
 
@@ -125,6 +128,7 @@ private:
     WindowDrag drag_; // the frame, moved by a press on the background
     std::unique_ptr<BusWindow> busWindow_;
     std::unique_ptr<CKeyAssignmentDlg> keyAssignment_;
+    std::unique_ptr<CMacroDlg> macroEditor_;
 };
 
 } // namespace vornik

@@ -1,5 +1,6 @@
 // The page's messages from the service and the editors, posted over the bus
 // to its window "VORNIK" inside the frame's "VORNIK".
+#include "base/Utf16.h"
 #include "base/WindowMessages.h"
 #include "config/DataFolder.h"
 #include "config/ProfileFiles.h"
@@ -197,6 +198,37 @@ TEST_F(PageMessagesTest, TheSingleKeyDialogHoldsThePageUntilItAssignsTheCaptured
     EXPECT_EQ(key.function, 0x1D1u);
     EXPECT_EQ(key.events[0].code, 0x05);
     EXPECT_EQ(key.events[1].code, 0x05);
+}
+
+TEST_F(PageMessagesTest, AMacroRecordedInTheEditorGoesToTheKey) {
+    click("KEY_5");
+    click("BUTTON_MACRO");
+    QWidget* editor = frame.findChild<QWidget*>(QStringLiteral("VORNIK_Macro_Dlg"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    const auto editorClick = [&](const char* name) {
+        auto* button = editor->findChild<CBitmapBtn*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QCoreApplication::processEvents();
+    };
+
+    editorClick("BUTTON_RECORD");
+    EXPECT_FALSE(button("BUTTON_APPLY").isEnabled()); // 0x664 (0) locked the page
+    for (const auto& [key, flags] : {std::pair{0x41, 0}, {0x41, 0x80}, {0x42, 0}, {0x42, 0x80}})
+        SendMessage(editor, 0x40A, key, flags);
+    editorClick("BUTTON_STOP");
+    EXPECT_TRUE(button("BUTTON_APPLY").isEnabled());
+    editorClick("BUTTON_OK");
+    EXPECT_FALSE(editor->isVisible());
+
+    const KeyRecord key = saved().keys[kKey];
+    EXPECT_EQ(key.state, 2);
+    EXPECT_EQ(key.function, 0x200u);
+    EXPECT_EQ(fieldText(key.macroName), u"Macro 1");
+    EXPECT_EQ(key.events[0], MacroEvent::make(true, 1, 0x04));
+    EXPECT_EQ(key.events[3].code, 0x05);
+    EXPECT_FALSE(key.events[3].isPress());
 }
 
 TEST_F(PageMessagesTest, TheDisableButtonAsksFirst) {

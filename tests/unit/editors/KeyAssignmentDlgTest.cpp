@@ -66,7 +66,8 @@ protected:
     MarkupDoc skins;
     KeyNames names{kDevice / "table.xml", systemKeyboardLayout()};
     EditorOpenFlag editorOpen;
-    EditorContext context{documents, skins, names, editorOpen};
+    std::filesystem::path dataFolder = std::filesystem::temp_directory_path();
+    EditorContext context{documents, skins, names, editorOpen, dataFolder};
     RecordingPage page;
 };
 
