@@ -25,6 +25,9 @@ constexpr std::u16string_view kWindow = u"KEY_ASSIGNMENT";
 constexpr std::u16string_view kTexts = u"SINGLE_KEY";
 constexpr char kImageFolder[] = "Skins/";
 
+// Dark text for the key names on their white fields (0x00BBGGRR).
+constexpr std::uint32_t kNameColour = 0x251F1A;
+
 enum ControlId : int {
     kTitle = 1,
     kOk,
@@ -58,6 +61,8 @@ CKeyAssignmentDlg::CKeyAssignmentDlg(EditorContext context, QWidget& page)
     , insertMode_(false)
     , page_(&page)
     , hook_(context.documents.folder, HookBinding::Entries::Keyboard) {
+    // A dialog would be a window of its own; this one lies on the page.
+    setWindowFlags(Qt::Widget);
     Build();
     hide();
 }
@@ -115,6 +120,9 @@ void CKeyAssignmentDlg::Build() {
     make(kKeyLabel, u"BUTTON_TXSINGLEKEY", kTexts, u"ASSIGN");
     for (const int label : {kTitle, kConfiguredKey, kConfiguredLabel, kKey, kKeyLabel})
         control(label).setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The key names lie on white.
+    for (const int name : {kConfiguredKey, kKey})
+        control(name).setTextColours(kNameColour, kNameColour, kNameColour);
     // Only the page's dialog names the key it configures.
     control(kConfiguredKey).setVisible(!insertMode_);
     control(kConfiguredLabel).setVisible(!insertMode_);

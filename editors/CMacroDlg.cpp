@@ -286,6 +286,7 @@ void CMacroDlg::Build() {
     for (const int choice : {kRecordDelay, kDefaultDelay, kNoDelay, kRepeat, kRepeat2, kRepeat3,
                              kKeystroke, kInsertMouse, kDelayTime, kMouseMove})
         control(choice).setToggle(choice >= kKeystroke);
+    control(kDelaySet).SetText(QStringLiteral("Set"), 0);
     control(kRecordDelay).SetCheck(true);
     control(kStop).SetCheck(true);
     control(kInsert).setEnabled(false);

@@ -129,6 +129,18 @@ click "$device/KeyboardButtons.xml" BUTTON_36
 "$bin/vornikctl" post VORNIK/VORNIK 0x665 0x1E1 0
 sleep 0.4
 shot VORNIK page-assigned-keys.png
+# The editors of the selected key.
+click "$device/Buttons.xml" BUTTON_KEYASSIGNMENT
+xdotool key b # the hook reports it, the dialog shows it
+sleep 0.4
+shot VORNIK page-single-key-dialog.png
+xdotool mousemove --window "$page" 896 683 click 1 # the dialog's Cancel
+sleep 0.4
+click "$device/Buttons.xml" BUTTON_MACRO
+shot VORNIK_Macro_Dlg macro-editor.png
+editor=$(xdotool search --onlyvisible --name '^VORNIK_Macro_Dlg$' | head -n1)
+xdotool mousemove --window "$editor" 1004 28 click 1 # its Exit
+sleep 0.4
 # Leaving the profile with those changes unsaved asks first.
 click "$device/Buttons.xml" BUTTON_PROFILE_0
 shot VORNIK page-warning-1.png

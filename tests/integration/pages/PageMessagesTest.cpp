@@ -176,7 +176,7 @@ TEST_F(PageMessagesTest, TheSingleKeyDialogHoldsThePageUntilItAssignsTheCaptured
     click("BUTTON_KEYASSIGNMENT");
     QWidget* dialog = frame.findChild<QWidget*>(QStringLiteral("KEY_ASSIGNMENT"));
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(dialog->isVisible());
+    ASSERT_FALSE(dialog->isHidden());
     EXPECT_EQ(dialog->pos(), QPoint(570, 440));
 
     // While it is open the page takes no commands: OK neither saves nor closes.
@@ -192,7 +192,7 @@ TEST_F(PageMessagesTest, TheSingleKeyDialogHoldsThePageUntilItAssignsTheCaptured
     auto* ok = dialog->findChild<CBitmapBtn*>(QStringLiteral("BUTTON_OK"));
     QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
     QCoreApplication::processEvents();
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(dialog->isHidden());
     const KeyRecord key = saved().keys[kKey];
     EXPECT_EQ(key.state, 2);
     EXPECT_EQ(key.function, 0x1D1u);

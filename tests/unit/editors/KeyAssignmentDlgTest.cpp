@@ -116,12 +116,13 @@ TEST_F(KeyAssignmentDlgTest, PageModeStartsFromTheKeysSingleKeyAndPostsTheAssign
     QTest::keyClick(&dialog, Qt::Key_Return);
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.isHidden());
     EXPECT_TRUE(page.received.empty());
 
     click(dialog, "BUTTON_OK");
     QCoreApplication::processEvents();
-    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.isHidden());
+    EXPECT_FALSE(dialog.isWindow()); // it lies on the page
     EXPECT_FALSE(editorOpen.open);
     EXPECT_EQ(page.received, (std::vector<RecordingPage::Message>{{0x665, 0x1D1, 0}}));
 }
@@ -138,7 +139,7 @@ TEST_F(KeyAssignmentDlgTest, PageModeCancelPostsNothingAndNamesAGKey) {
     dialog.show();
     click(dialog, "BUTTON_CANCEL");
     QCoreApplication::processEvents();
-    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.isHidden());
     EXPECT_FALSE(editorOpen.open);
     EXPECT_TRUE(page.received.empty());
 }
