@@ -1,0 +1,181 @@
+// The macro editor's window: showing a macro, its edit boxes settling after
+// typing, Set and its range warning, and recording up to the event limit.
+#include "controls/ControlTimers.h"
+#include "controls/MessageWindow.h"
+#include "editors/CMacroDlg.h"
+#include "keys/KeyboardLayout.h"
+#include "keys/MacroFile.h"
+#include "markup/DescriptionFiles.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace vornik {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::filesystem::path kDevice = VORNIK_TEST_DEVICE_DIR;
+
+class RecordingPage : public QWidget, public MessageReceiver {
+public:
+    std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam, std::int64_t) override {
+        received.emplace_back(message, wParam);
+        return 0;
+    }
+    std::vector<std::pair<std::uint32_t, std::int64_t>> received;
+};
+
+// Answers every modal box with a key press while it lives, and counts them.
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(Qt::Key key) {
+        QObject::connect(&poll_, &QTimer::timeout, [this, key] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                ++shown;
+                QTest::keyClick(box, key);
+            }
+        });
+        poll_.start(10);
+    }
+    int shown = 0;
+
+private:
+    QTimer poll_;
+};
+
+class MacroDlgTest : public ::testing::Test {
+protected:
+    MacroDlgTest() {
+        documents.folder = kDevice;
+        loadDescription(documents.buttons, kDevice / "Buttons.xml");
+        loadDescription(documents.strings, kDevice / "Strings.xml");
+        loadDescription(skins, kDevice / "Skins.xml");
+    }
+    void SetUp() override {
+        editorWindow = std::make_unique<CMacroDlg>(
+            EditorContext{documents, skins, names, editorOpen, dataFolder}, page, clock, timers);
+        editorWindow->show();
+    }
+    CBitmapBtn& button(const char* name) {
+        return *editorWindow->findChild<CBitmapBtn*>(QString::fromLatin1(name));
+    }
+    QLineEdit& edit(const char* name) {
+        return *editorWindow->findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+    void click(const char* name) {
+        CBitmapBtn& target = button(name);
+        QTest::mouseClick(&target, Qt::LeftButton, {}, target.rect().center());
+        QCoreApplication::processEvents();
+    }
+    void report(std::int64_t wParam, std::int64_t lParam) {
+        SendMessage(editorWindow.get(), 0x40A, wParam, lParam);
+    }
+
+    QTemporaryDir data;
+    std::filesystem::path dataFolder = data.path().toStdString();
+    SkinDocuments documents;
+    MarkupDoc skins;
+    KeyNames names{kDevice / "table.xml", systemKeyboardLayout()};
+    EditorOpenFlag editorOpen;
+    ManualClock clock;
+    ManualTimers timers;
+    RecordingPage page;
+    std::unique_ptr<CMacroDlg> editorWindow;
+};
+
+TEST_F(MacroDlgTest, AMacroWithoutANameShowsAsMacroOneRepeatedOnce) {
+    MacroData unnamed;
+    unnamed.repeat = 0;
+    editorWindow->LoadMacro(unnamed);
+    editorWindow->Refresh();
+    EXPECT_EQ(edit("EDIT_MACRONAME").text(), QStringLiteral("Macro 1"));
+    EXPECT_TRUE(button("BUTTON_REPEAT").isChecked());
+    EXPECT_EQ(edit("EDIT_REPEAT").text(), QStringLiteral("1"));
+
+    MacroData held;
+    held.name = u"Held";
+    held.repeat = 0xFFFF;
+    editorWindow->LoadMacro(held);
+    editorWindow->Refresh();
+    EXPECT_TRUE(button("BUTTON_REPEAT2").isChecked());
+    EXPECT_FALSE(button("BUTTON_REPEAT").isChecked());
+}
+
+TEST_F(MacroDlgTest, TypedNumbersSettleIntoTheirRangeHalfASecondAfterTheKeyIsReleased) {
+    edit("EDIT_REPEAT").setText(QStringLiteral("70000"));
+    edit("EDIT_DEFAULTDELAY").setText(QStringLiteral("0"));
+    QTest::keyRelease(&edit("EDIT_REPEAT"), Qt::Key_0);
+    QCoreApplication::processEvents();
+    timers.advance(400ms);
+    EXPECT_EQ(edit("EDIT_REPEAT").text(), QStringLiteral("70000"));
+    timers.advance(100ms);
+    EXPECT_EQ(edit("EDIT_REPEAT").text(), QStringLiteral("65534"));
+    EXPECT_EQ(edit("EDIT_DEFAULTDELAY").text(), QStringLiteral("1"));
+}
+
+TEST_F(MacroDlgTest, SetGivesTheSelectedEventsTheDelayOrWarnsOutOfRange) {
+    MacroData macro;
+    macro.name = u"M";
+    macro.events[0] = MacroEvent::make(true, 5, 0x04);
+    macro.events[1] = MacroEvent::make(false, 5, 0x04);
+    editorWindow->LoadMacro(macro);
+    editorWindow->Refresh();
+    click("BUTTON_SELECTALL");
+
+    edit("EDIT_DEFAULTDELAY").setText(QStringLiteral("40000"));
+    {
+        BoxAnswerer answerer(Qt::Key_Return);
+        click("BUTTON_DELAYSET");
+        EXPECT_EQ(answerer.shown, 1);
+    }
+    EXPECT_EQ(editorWindow->macro().events[0].value(), 5);
+
+    click("BUTTON_SELECTALL");
+    click("BUTTON_NODELAY");
+    EXPECT_FALSE(edit("EDIT_DEFAULTDELAY").isEnabled());
+    click("BUTTON_DELAYSET");
+    EXPECT_EQ(editorWindow->macro().events[0], MacroEvent::make(true, 25, 0x04));
+    EXPECT_EQ(editorWindow->macro().events[1], MacroEvent::make(false, 25, 0x04));
+}
+
+TEST_F(MacroDlgTest, RecordingStopsAtTheLimitWarnsAndWritesTheMacroFile) {
+    std::filesystem::create_directories(dataFolder / "Macros");
+    editorWindow->LoadMacro({});
+    editorWindow->Refresh();
+    click("BUTTON_RECORD");
+    ASSERT_TRUE(editorWindow->recording());
+    EXPECT_EQ(page.received.back(), (std::pair<std::uint32_t, std::int64_t>{0x664, 0}));
+    EXPECT_FALSE(button("BUTTON_OK").isEnabled());
+    for (int i = 0; i < 40; ++i) {
+        report(0x41, 0);
+        report(0x41, 0x80);
+    }
+    {
+        BoxAnswerer answerer(Qt::Key_Return);
+        report(0x42, 0);
+        EXPECT_EQ(answerer.shown, 1);
+    }
+    EXPECT_FALSE(editorWindow->recording());
+    EXPECT_TRUE(button("BUTTON_OK").isEnabled());
+    EXPECT_EQ(page.received.back(), (std::pair<std::uint32_t, std::int64_t>{0x664, 1}));
+    EXPECT_EQ(editorWindow->macro().eventCount(), 80u);
+    EXPECT_TRUE(std::filesystem::exists(dataFolder / "Macros" / "Macro 1.macro"));
+}
+
+TEST_F(MacroDlgTest, RecordingNeedsAName) {
+    editorWindow->LoadMacro({});
+    editorWindow->Refresh();
+    edit("EDIT_MACRONAME").clear();
+    click("BUTTON_RECORD");
+    EXPECT_FALSE(editorWindow->recording());
+    EXPECT_TRUE(page.received.empty());
+}
+
+} // namespace
+} // namespace vornik
