@@ -8,6 +8,7 @@
 #include "controls/SkinFonts.h"
 #include "controls/SkinImage.h"
 #include "editors/CKeyAssignmentDlg.h"
+#include "editors/CMacroListBox.h"
 #include "keys/FunctionCodes.h"
 #include "keys/MacroEventName.h"
 #include "keys/MacroEvents.h"
@@ -295,14 +296,13 @@ void CMacroDlg::Build() {
     font.setPixelSize(14);
     BuildEdits(font);
 
-    list_ = new CListBoxEx(this);
+    list_ = new CMacroListBox(this);
     list_->setObjectName(QStringLiteral("MACRO_DISPLAY"));
     const ButtonDescriptor place =
         parseButtonDescriptor(LookupText(context_.documents.buttons, kWindow, u"MACRO_DISPLAY"));
     list_->setGeometry(
         QRect(QPoint(place.left, place.top), QPoint(place.right - 1, place.bottom - 1)));
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list_->SetIndent(true);
     list_->SetIconProvider(drawIcon);
     list_->SetBackgroundBrush(QColor(0x10, 0x12, 0x17));
     SkinWndScroll(list_, LoadSkinImage(images, utf16ToUtf8(LookupText(context_.skins, u"SCROLLBAR",
@@ -380,7 +380,7 @@ void CMacroDlg::AddLine(std::size_t position) {
     const MacroEvent& event = editing_.macro().events[position];
     QString text;
     if (isMovement(event.code)) {
-        // A movement's name holds its distance.
+        // A movement's text is its distance alone.
         text = qText(MacroEventName(event, context_.keyNames));
     } else {
         const QString value = event.value() == 0

@@ -2,9 +2,9 @@
 
 #include "controls/CBitmapBtn.h"
 #include "controls/CClrEdit.h"
-#include "controls/CListBoxEx.h"
 #include "controls/ControlTimers.h"
 #include "controls/MessageWindow.h"
+#include "editors/CMacroListBox.h"
 #include "editors/EditorContext.h"
 #include "editors/HookBinding.h"
 #include "editors/MacroEditing.h"
@@ -86,7 +86,7 @@ private:
     std::unique_ptr<CClrEdit> nameEdit_;
     std::unique_ptr<CClrEdit> delayEdit_;
     std::unique_ptr<CClrEdit> repeatEdit_;
-    CListBoxEx* list_ = nullptr;
+    CMacroListBox* list_ = nullptr;
     std::unique_ptr<ControlTimer> editTimer_;   // puts the edits in range after typing
     std::unique_ptr<ControlTimer> insertTimer_; // the insert button's state
 };

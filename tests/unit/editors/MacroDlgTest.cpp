@@ -179,3 +179,24 @@ TEST_F(MacroDlgTest, RecordingNeedsAName) {
 
 } // namespace
 } // namespace vornik
+
+namespace vornik {
+namespace {
+
+TEST(MacroListBoxTest, ALineShowsItsNameAndItsValue) {
+    const struct {
+        QString text, name, value;
+    } cases[] = {
+        {QStringLiteral("Enter  ") + QStringLiteral("%1ms").arg(300, 10), QStringLiteral("Enter"),
+         QStringLiteral("300ms")},
+        {QStringLiteral("A  "), QStringLiteral("A"), QString()},
+        {QStringLiteral("Relative X:-120"), QStringLiteral("Relative X:-120"), QString()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CMacroListBox::lineName(c.text), c.name) << c.text.toStdString();
+        EXPECT_EQ(CMacroListBox::lineValue(c.text), c.value) << c.text.toStdString();
+    }
+}
+
+} // namespace
+} // namespace vornik
