@@ -1,5 +1,7 @@
 #include "keys/XkbKeyboardLayout.h"
 
+#include <array>
+
 namespace vornik {
 
 namespace {
@@ -28,6 +30,8 @@ constexpr std::uint8_t kLastSharedCode = 0x53; // Linux numbers 1 to 83 like set
 constexpr std::uint8_t kFirstF13 = 0x64;       // F13 to F23 are 0x64 to 0x6E
 constexpr std::uint8_t kLastF23 = 0x6E;
 constexpr std::uint32_t kLinuxF13 = 183;
+constexpr std::uint8_t kLastScanCode = 0x7F;
+constexpr std::size_t kLinuxKeyCodes = 256; // every code the set-1 table reaches is below
 
 } // namespace
 
@@ -52,6 +56,24 @@ std::uint32_t evdevKeyCode(std::uint8_t scanCode, bool extended) {
         }
     }
     return 0;
+}
+
+SetOneScanCode setOneScanCode(std::uint32_t keyCode) {
+    // The table above inverted once. Extended codes go first: Print Screen
+    // sends E0 37, and 54 only while Alt is held.
+    static const std::array<SetOneScanCode, kLinuxKeyCodes> inverse = [] {
+        std::array<SetOneScanCode, kLinuxKeyCodes> table{};
+        for (const bool extended : {true, false}) {
+            for (std::uint8_t code = 1; code <= kLastScanCode; ++code) {
+                const std::uint32_t linuxCode = evdevKeyCode(code, extended);
+                if (linuxCode != 0 && linuxCode < table.size() && table[linuxCode].code == 0) {
+                    table[linuxCode] = {code, extended};
+                }
+            }
+        }
+        return table;
+    }();
+    return keyCode < inverse.size() ? inverse[keyCode] : SetOneScanCode{};
 }
 
 } // namespace vornik

@@ -47,4 +47,15 @@ private:
 // The Linux input (evdev) key code of a PC set-1 scan code; 0 for none.
 [[nodiscard]] std::uint32_t evdevKeyCode(std::uint8_t scanCode, bool extended);
 
+// A PC set-1 scan code and whether it follows the 0xE0 prefix; code 0 is no key.
+struct SetOneScanCode {
+    std::uint8_t code = 0;
+    bool extended = false;
+    bool operator==(const SetOneScanCode&) const = default;
+};
+
+// The set-1 scan code of a Linux input key code, the inverse of evdevKeyCode.
+// Print Screen, which has two set-1 codes, answers E0 37.
+[[nodiscard]] SetOneScanCode setOneScanCode(std::uint32_t evdevKeyCode);
+
 } // namespace vornik

@@ -189,3 +189,22 @@ TEST(EvdevKeyCodes, MapSetOneScanCodes) {
         EXPECT_EQ(evdevKeyCode(c.scanCode, c.extended), c.keyCode) << std::hex << int{c.scanCode};
     }
 }
+
+TEST(EvdevKeyCodes, MapBackToTheScanCodeOfEveryKey) {
+    for (const bool extended : {false, true}) {
+        for (std::uint8_t scanCode = 1; scanCode <= 0x7F; ++scanCode) {
+            const std::uint32_t keyCode = evdevKeyCode(scanCode, extended);
+            if (keyCode == 0)
+                continue;
+            const SetOneScanCode back = setOneScanCode(keyCode);
+            EXPECT_EQ(evdevKeyCode(back.code, back.extended), keyCode) << std::hex << keyCode;
+        }
+    }
+    EXPECT_EQ(setOneScanCode(30), (SetOneScanCode{0x1E, false}));  // A
+    EXPECT_EQ(setOneScanCode(97), (SetOneScanCode{0x1D, true}));   // right Ctrl
+    EXPECT_EQ(setOneScanCode(99), (SetOneScanCode{0x37, true}));   // Print Screen, not Alt+Print
+    EXPECT_EQ(setOneScanCode(183), (SetOneScanCode{0x64, false})); // F13
+    EXPECT_EQ(setOneScanCode(0), SetOneScanCode{});
+    EXPECT_EQ(setOneScanCode(119), SetOneScanCode{});   // Pause has no set-1 code of one byte
+    EXPECT_EQ(setOneScanCode(0x110), SetOneScanCode{}); // a mouse button
+}
