@@ -8,8 +8,6 @@ namespace vornik {
 
 namespace {
 
-constexpr char kHookLibrary[] = "Ulvane.so";
-
 template <typename Entry> void bind(void* handle, const char* name, Entry& entry) {
     entry = reinterpret_cast<Entry>(dlsym(handle, name));
 }
@@ -17,7 +15,7 @@ template <typename Entry> void bind(void* handle, const char* name, Entry& entry
 } // namespace
 
 HookBinding::HookBinding(const std::filesystem::path& folder, Entries entries) {
-    const std::filesystem::path file = folder / kHookLibrary;
+    const std::filesystem::path file = folder / kHookLibraryFile;
     handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
         const char* reason = dlerror();

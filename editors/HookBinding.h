@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editors/hook/HookExports.h"
+
 #include <cstdint>
 #include <filesystem>
 
@@ -10,8 +12,8 @@ namespace vornik {
 // What the hook posts to its window for every key or mouse-button report:
 // wParam the virtual key (or 0x201..0x208 for the mouse buttons), lParam
 // bit 7 for a release and bit 0 for an extended key.
-inline constexpr std::uint32_t kHookReportMessage = 0x40A;
-inline constexpr std::int64_t kHookReleaseBit = 0x80;
+inline constexpr std::uint32_t kHookReportMessage = kHookReport;
+inline constexpr std::int64_t kHookReleaseBit = kHookKeyReleased;
 
 // The input hook library Ulvane.so in the page library's folder, which
 // reports the user's key and mouse-button presses to a window as message
@@ -39,9 +41,9 @@ public:
     void removemousehook();
 
 private:
-    using WindowEntry = void (*)(QWidget*);
-    using SwitchEntry = void (*)(int);
-    using PlainEntry = void (*)();
+    using WindowEntry = InstallHookFn;
+    using SwitchEntry = EnableHookFn;
+    using PlainEntry = RemoveHookFn;
 
     void* handle_ = nullptr;
     WindowEntry installHook_ = nullptr;

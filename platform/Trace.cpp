@@ -6,4 +6,5 @@ Q_LOGGING_CATEGORY(lcService, "vornik.service", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcDevice, "vornik.device", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcFrame, "vornik.frame", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcEditors, "vornik.editors", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcHook, "vornik.hook", QtInfoMsg)
 } // namespace vornik

@@ -12,6 +12,7 @@ packages=(
     libhidapi-dev libudev-dev
     libexpat1-dev libpugixml-dev
     libxkbcommon-dev libxkbcommon-x11-dev libxcb-xkb-dev libxcb1-dev libxcb-shape0-dev libxcb-xtest0-dev xkb-data x11-xkb-utils
+    libxcb-xinput-dev libevdev-dev
     dbus-daemon libglib2.0-bin systemd
     xvfb xauth jwm xdotool
     clang libclang-rt-14-dev
