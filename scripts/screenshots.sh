@@ -137,9 +137,22 @@ shot VORNIK page-single-key-dialog.png
 xdotool mousemove --window "$page" 896 683 click 1 # the dialog's Cancel
 sleep 0.4
 click "$device/Buttons.xml" BUTTON_MACRO
-shot VORNIK_Macro_Dlg macro-editor.png
+"$xshot" --wait 10 VORNIK_Macro_Dlg /dev/null 2>/dev/null || true
 editor=$(xdotool search --onlyvisible --name '^VORNIK_Macro_Dlg$' | head -n1)
-xdotool mousemove --window "$editor" 1004 28 click 1 # its Exit
+[ -n "$editor" ] || fail "the macro editor is not on screen"
+# Record "abc" and a click through the input hook, stop, select two lines.
+xdotool mousemove --window "$editor" 42 124 click 1
+sleep 0.3
+xdotool type --delay 120 abc
+xdotool mousemove --window "$editor" 300 420 click 1
+sleep 0.3
+xdotool mousemove --window "$editor" 182 124 click 1
+sleep 0.3
+xdotool mousemove --window "$editor" 200 172 click 1
+xdotool keydown shift mousemove --window "$editor" 200 187 click 1 keyup shift
+sleep 0.3
+shot VORNIK_Macro_Dlg macro-editor.png
+xdotool mousemove --window "$editor" 1010 28 click 1 # its Exit
 sleep 0.4
 # Leaving the profile with those changes unsaved asks first.
 click "$device/Buttons.xml" BUTTON_PROFILE_0

@@ -5,6 +5,7 @@
 #include "editors/CKeyAssignmentDlg.h"
 #include "keys/KeyboardLayout.h"
 #include "markup/DescriptionFiles.h"
+#include "tests/unit/editors/SkinWithoutHook.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -17,7 +18,7 @@
 namespace vornik {
 namespace {
 
-const std::filesystem::path kDevice = VORNIK_TEST_DEVICE_DIR;
+const std::filesystem::path kDevice = test::skinFolderWithoutHook();
 
 struct Report {
     std::int64_t wParam;

@@ -6,6 +6,7 @@
 #include "keys/KeyboardLayout.h"
 #include "keys/MacroFile.h"
 #include "markup/DescriptionFiles.h"
+#include "tests/unit/editors/SkinWithoutHook.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -20,7 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::filesystem::path kDevice = VORNIK_TEST_DEVICE_DIR;
+const std::filesystem::path kDevice = test::skinFolderWithoutHook();
 
 class RecordingPage : public QWidget, public MessageReceiver {
 public:
