@@ -5,12 +5,14 @@
 #include "config/DataFolder.h"
 #include "config/ProfileFiles.h"
 #include "keys/KeyMatrix.h"
+#include "keys/Keymap.h"
 #include "platform/WindowDirectory.h"
 #include "tests/integration/pages/PageHost.h"
 #include "tests/integration/service/ServiceFixture.h"
 #include "tests/support/RecordingWindow.h"
 
 #include <QJsonArray>
+#include <QListWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -28,14 +30,23 @@ PROFILE_DATA readProfile(std::u16string_view name) {
     return data;
 }
 
-class PageWithKeyboardTest : public ServiceWithKeyboard {
-protected:
+// The page in this process, with the service and the simulator of `Service`.
+template <typename Service> class PageWith : public Service {
+public:
+    using Service::drain;
+    using Service::state;
     void SetUp() override {
         ASSERT_TRUE(library.complete()) << library.error();
-        ServiceWithKeyboard::SetUp();
+        Service::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
+        pageShown = true;
         library.InitialPageInfo(&host);
     }
-    void TearDown() override { library.UnIntialPageInfo(); }
+    void TearDown() override {
+        if (pageShown)
+            library.UnIntialPageInfo();
+    }
 
     // The frame is this process: its window "VORNIK" holds the page's.
     void startFrame() override { ASSERT_TRUE(frameWindow.isOnBus()); }
@@ -56,7 +67,8 @@ protected:
         processEventsUntil([] { return false; }, std::chrono::milliseconds(200));
     }
     bool waitForKeyboard(const std::function<bool(const QJsonObject&)>& condition) {
-        return processEventsUntil([&] { return condition(state()); }, std::chrono::seconds(20));
+        return processEventsUntil([&] { return condition(this->state()); },
+                                  std::chrono::seconds(20));
     }
     static int activeSlot(const QJsonObject& s) { return s[QStringLiteral("active_slot")].toInt(); }
     // The byte of key index `key` in the keyboard's key map of `slot`.
@@ -66,10 +78,14 @@ protected:
         return static_cast<unsigned char>(map.at(static_cast<qsizetype>(*keyCell(key))));
     }
 
+    bool pageShown = false;
     HostFrame host;
     RecordingWindow frameWindow{QString::fromLatin1(windows::kFrameTitle), &host};
     PageLibraryHandle library{deviceBuildFolder() / "Setting.so"};
 };
+
+using PageWithKeyboardTest = PageWith<ServiceWithKeyboard>;
+using PageOnXServerTest = PageWith<ServiceOnXServer>;
 
 TEST_F(PageWithKeyboardTest, ADisabledKeyReachesTheKeyMapOfItsSlot) {
     click("BUTTON_PROFILE_1");
@@ -119,6 +135,78 @@ TEST_F(PageWithKeyboardTest, KeyboardBrightnessReachesThePage) {
     click("BUTTON_APPLY");
     settle();
     EXPECT_EQ(readProfile(u"Profile 1").lightInfo.brightness, 2);
+}
+
+} // namespace
+} // namespace vornik::test
+
+namespace vornik::test {
+namespace {
+
+// Types text and clicks on the X server, as a user would.
+void xdotool(const QString& display, const QStringList& arguments) {
+    ChildProcess tool(QStringLiteral("xdotool"), arguments, {QStringLiteral("DISPLAY=") + display});
+    ASSERT_TRUE(tool.waitForExit());
+}
+
+TEST_F(PageOnXServerTest, AMacroAndASingleKeyCapturedThroughTheHookReachTheKeyboard) {
+    // The hook reads the X server's input; this process's windows stay offscreen.
+    qputenv("DISPLAY", display.toLocal8Bit());
+    click("BUTTON_PROFILE_1");
+    ASSERT_TRUE(waitForKeyboard([](const QJsonObject& s) { return activeSlot(s) == 1; }));
+
+    click("KEY_20");
+    click("BUTTON_MACRO");
+    QWidget* editor = host.findChild<QWidget*>(QStringLiteral("VORNIK_Macro_Dlg"));
+    ASSERT_NE(editor, nullptr);
+    const auto editorClick = [&](const char* name) {
+        auto* button = editor->findChild<CBitmapBtn*>(QString::fromLatin1(name));
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QCoreApplication::processEvents();
+    };
+    editorClick("BUTTON_RECORD");
+    xdotool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"),
+                      QStringLiteral("abc")});
+    xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(processEventsUntil([&] {
+        return editor->findChild<QListWidget*>(QStringLiteral("MACRO_DISPLAY"))->count() == 8;
+    }));
+    editorClick("BUTTON_STOP");
+    editorClick("BUTTON_OK");
+
+    click("KEY_30");
+    click("BUTTON_KEYASSIGNMENT");
+    xdotool(display, {QStringLiteral("key"), QStringLiteral("x")});
+    QWidget* dialog = host.findChild<QWidget*>(QStringLiteral("KEY_ASSIGNMENT"));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return !dialog->findChild<CBitmapBtn*>(QStringLiteral("BUTTON_KEY"))->caption().isEmpty();
+    }));
+    auto* ok = dialog->findChild<CBitmapBtn*>(QStringLiteral("BUTTON_OK"));
+    QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    QCoreApplication::processEvents();
+    click("BUTTON_APPLY");
+
+    const PROFILE_DATA saved = readProfile(u"Profile 1");
+    const KeyRecord& macro = saved.keys[kKey];
+    ASSERT_EQ(macro.function, 0x200u);
+    const std::uint8_t expected[] = {0x04, 0x04, 0x05, 0x05, 0x06, 0x06, 0xB7, 0xB7};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(macro.events[i].code, expected[i]) << i;
+        EXPECT_EQ(macro.events[i].isPress(), i % 2 == 0) << i;
+    }
+    EXPECT_EQ(saved.keys[30].events[0].code, 0x1B); // X
+
+    // The upload puts both on the keyboard: the macro block and the key map.
+    const QString cell = QString::number(*keyCell(kKey));
+    const MacroBlock block = macroBlock(macro);
+    const QString blockHex = QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(block.data()), block.size()).toHex());
+    EXPECT_TRUE(waitForKeyboard([&](const QJsonObject& s) {
+        return s[QStringLiteral("macros")].toArray()[1].toObject()[cell].toString() == blockHex &&
+               keymapByte(s, 1, kKey) == KeymapByte(macro, 0) &&
+               keymapByte(s, 1, 30) == KeymapByte(saved.keys[30], 0);
+    })) << state()[QStringLiteral("keymaps")].toArray()[1].toString().toStdString();
+    EXPECT_TRUE(violations().isEmpty()) << violations().join(u'\n').toStdString();
 }
 
 } // namespace
