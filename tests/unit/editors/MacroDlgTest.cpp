@@ -169,6 +169,44 @@ TEST_F(MacroDlgTest, RecordingStopsAtTheLimitWarnsAndWritesTheMacroFile) {
     EXPECT_TRUE(std::filesystem::exists(dataFolder / "Macros" / "Macro 1.macro"));
 }
 
+TEST_F(MacroDlgTest, OkTakesTheRepeatChoice) {
+    const struct {
+        const char* choice;
+        const char* typed;
+        std::uint16_t repeat;
+    } cases[] = {{"BUTTON_REPEAT", "1", 1},
+                 {"BUTTON_REPEAT", "0", 1},
+                 {"BUTTON_REPEAT2", "", 0xFFFF},
+                 {"BUTTON_REPEAT3", "", 0}};
+    for (const auto& c : cases) {
+        editorWindow->LoadMacro({});
+        editorWindow->Refresh();
+        editorWindow->show();
+        edit("EDIT_REPEAT").setText(QString::fromLatin1(c.typed));
+        click(c.choice);
+        click("BUTTON_OK");
+        EXPECT_EQ(editorWindow->macro().repeat, c.repeat) << c.choice << " " << c.typed;
+        EXPECT_EQ(page.received.back(), (std::pair<std::uint32_t, std::int64_t>{0x665, 0x200}));
+    }
+}
+
+TEST_F(MacroDlgTest, AFloodOfReportsStopsAtTheLimitAndANameNeverLeavesTheMacrosFolder) {
+    std::filesystem::create_directories(dataFolder / "Macros");
+    editorWindow->LoadMacro({});
+    editorWindow->Refresh();
+    // The name box takes no "." or "/"; a backslash is left to the file name check.
+    edit("EDIT_MACRONAME").setText(QStringLiteral("..\\escape"));
+    click("BUTTON_RECORD");
+    ASSERT_TRUE(editorWindow->recording());
+    BoxAnswerer answerer(Qt::Key_Return);
+    for (int i = 0; i < 2000; ++i)
+        report(0x41 + i % 26, i % 2 == 0 ? 0 : 0x80);
+    EXPECT_EQ(answerer.shown, 1);
+    EXPECT_EQ(editorWindow->macro().eventCount(), 80u);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dataFolder))
+        EXPECT_TRUE(entry.is_directory()) << "written: " << entry.path();
+}
+
 TEST_F(MacroDlgTest, RecordingNeedsAName) {
     editorWindow->LoadMacro({});
     editorWindow->Refresh();
