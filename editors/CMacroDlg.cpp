@@ -5,7 +5,6 @@
 #include "controls/CWarningDlg.h"
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
-#include "controls/SkinFonts.h"
 #include "controls/SkinImage.h"
 #include "editors/CKeyAssignmentDlg.h"
 #include "editors/CMacroListBox.h"

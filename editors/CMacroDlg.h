@@ -16,11 +16,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vornik {
-
-class Clock;
 
 // The macro editor "VORNIK_Macro_Dlg": records the user's keys and mouse
 // buttons through the input hook into the selected key's macro, and edits
