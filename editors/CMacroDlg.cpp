@@ -302,6 +302,8 @@ void CMacroDlg::Build() {
     list_->setGeometry(
         QRect(QPoint(place.left, place.top), QPoint(place.right - 1, place.bottom - 1)));
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The editor is a window of its own, not a drop-down the list may close.
+    list_->SetKeepOpen(true);
     list_->SetIconProvider(drawIcon);
     list_->SetBackgroundBrush(QColor(0x10, 0x12, 0x17));
     SkinWndScroll(list_, LoadSkinImage(images, utf16ToUtf8(LookupText(context_.skins, u"SCROLLBAR",

@@ -13,6 +13,8 @@
 #include "controls/WindowMask.h"
 #include "editors/CKeyAssignmentDlg.h"
 #include "editors/CMacroDlg.h"
+#include "editors/CSyncDlg.h"
+#include "editors/ProgramChooser.h"
 #include "keys/FunctionCodes.h"
 #include "keys/KeyAssignment.h"
 #include "keys/KeyMatrix.h"
@@ -51,7 +53,8 @@ constexpr int kDisableKeyWarning = 8;
 constexpr int kDefaultKeyWarning = 9;
 constexpr int kWarningAgreed = 1;
 
-// Where the single-key dialog opens on the page, and the macro editor beside it.
+// Where the single-key and linked programs dialogs open on the page, and the
+// macro editor beside it.
 constexpr QPoint kKeyAssignmentPlace{570, 440};
 constexpr QPoint kMacroEditorPlace{517, 39};
 
@@ -103,6 +106,8 @@ CPageInfoDlg::CPageInfoDlg(PageLibrary& library, QWidget& holder, BusWindow* fra
                                 library_.dataFolder};
     keyAssignment_ = std::make_unique<CKeyAssignmentDlg>(editors, *this);
     macroEditor_ = std::make_unique<CMacroDlg>(editors, *this, systemClock());
+    linkedPrograms_ = std::make_unique<CSyncDlg>(editors, *this);
+    linkedPrograms_->installEventFilter(this);
     control(page::kApply).setEnabled(true);
     StartTrayProgram();
     if (working_->ProfileIndex == 0) {
@@ -381,6 +386,20 @@ void CPageInfoDlg::OpenMacroEditor() {
     library_.editorOpen.open = true;
 }
 
+void CPageInfoDlg::OpenLinkedPrograms() {
+    linkedPrograms_->Show(working_->active.LinkExe);
+    linkedPrograms_->move(kKeyAssignmentPlace);
+    linkedPrograms_->show();
+    linkedPrograms_->raise();
+    library_.editorOpen.open = true;
+}
+
+bool CPageInfoDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == linkedPrograms_.get() && event->type() == QEvent::Hide)
+        RefreshLinkButtons();
+    return QWidget::eventFilter(watched, event);
+}
+
 int CPageInfoDlg::ShowWarning(int kind) {
     CWarningDlg warning(library_.documents,
                         WarningSkin{library_.skins, library_.documents.folder / "Skins/Warn/"},
@@ -646,6 +665,9 @@ void CPageInfoDlg::OnCommand(int id) {
         break;
     case page::kMacro:
         OpenMacroEditor();
+        break;
+    case page::kSync:
+        OpenLinkedPrograms();
         break;
     case page::kPrevious:
         PostToHolder(kHolderSwitchDevice, 0, -1);

@@ -26,6 +26,7 @@ namespace vornik {
 class BusWindow;
 class CKeyAssignmentDlg;
 class CMacroDlg;
+class CSyncDlg;
 
 // The settings page inside the main frame: the keyboard with one button per
 // key, the profile tabs and the buttons that act on the selected key. It is
@@ -61,6 +62,8 @@ public:
     void OpenKeyAssignment();
     // The macro editor with the selected key's macro, beside the page.
     void OpenMacroEditor();
+    // The linked programs dialog on the profile's links.
+    void OpenLinkedPrograms();
 
     [[nodiscard]] QWidget* holder() const { return holder_; }
 
@@ -73,6 +76,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The link buttons follow what the linked programs dialog changed.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void LoadSettingsBlocks();
@@ -129,6 +134,7 @@ private:
     std::unique_ptr<BusWindow> busWindow_;
     std::unique_ptr<CKeyAssignmentDlg> keyAssignment_;
     std::unique_ptr<CMacroDlg> macroEditor_;
+    std::unique_ptr<CSyncDlg> linkedPrograms_;
 };
 
 } // namespace vornik

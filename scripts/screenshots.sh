@@ -154,6 +154,19 @@ sleep 0.3
 shot VORNIK_Macro_Dlg macro-editor.png
 xdotool mousemove --window "$editor" 1010 28 click 1 # its Exit
 sleep 0.4
+# Two programs linked in the linked programs dialog, typed into the file chooser.
+click "$device/Buttons.xml" BUTTON_SYNC
+for at in "608 527:/usr/bin/true" "608 557:/usr/bin/env"; do
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$page" ${at%%:*} click 1
+    sleep 1
+    xdotool type --delay 20 "${at#*:}"
+    xdotool key Return
+    sleep 0.5
+done
+shot VORNIK page-linked-programs.png
+xdotool mousemove --window "$page" 788 684 click 1 # the dialog's OK
+sleep 0.4
 # Leaving the profile with those changes unsaved asks first.
 click "$device/Buttons.xml" BUTTON_PROFILE_0
 shot VORNIK page-warning-1.png

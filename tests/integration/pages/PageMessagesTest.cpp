@@ -213,6 +213,12 @@ TEST_F(PageMessagesTest, AMacroRecordedInTheEditorGoesToTheKey) {
         QCoreApplication::processEvents();
     };
 
+    // Exit leaves the key as it was.
+    editorClick("BUTTON_EXIT");
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(saved().keys[kKey].function, 0u);
+    click("BUTTON_MACRO");
+
     editorClick("BUTTON_RECORD");
     EXPECT_FALSE(button("BUTTON_APPLY").isEnabled()); // 0x664 (0) locked the page
     for (const auto& [key, flags] : {std::pair{0x41, 0}, {0x41, 0x80}, {0x42, 0}, {0x42, 0x80}})

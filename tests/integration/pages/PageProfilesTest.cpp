@@ -87,6 +87,10 @@ protected:
         flushBus();
         QCoreApplication::processEvents();
     }
+    PROFILE_DATA readProfileAfterApply() {
+        apply();
+        return readProfile(u"Profile 1");
+    }
     // Applies and gives what the service was told last.
     Received apply() {
         service.received.clear();
@@ -360,6 +364,57 @@ TEST_F(PageProfilesTest, AKeyLaunchesTheProgramAsChosenWithoutFollowingLinks) {
     EXPECT_EQ(key.state, 2);
     EXPECT_EQ(key.function, 0x180u);
     EXPECT_EQ(fieldText(key.programPath), qPath(link).toStdU16String());
+}
+
+} // namespace
+} // namespace vornik::test
+
+namespace vornik::test {
+namespace {
+
+TEST_F(PageProfilesTest, TheLinkedProgramsDialogEditsTheProfilesLinksInPlace) {
+    click("BUTTON_SYNC");
+    QWidget* dialog = frame.findChild<QWidget*>(QStringLiteral("SYNC_DLG"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(dialog->isHidden());
+    EXPECT_EQ(dialog->pos(), QPoint(570, 440));
+    const auto dialogButton = [&](const QString& name) {
+        return dialog->findChild<CBitmapBtn*>(name);
+    };
+    const auto dialogClick = [&](const char* name) {
+        CBitmapBtn* button = dialogButton(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QCoreApplication::processEvents();
+    };
+
+    {
+        ModalAnswerer answerer(Qt::Key_Escape, QStringLiteral("/usr/games/run-game"));
+        dialogClick("BUTTON_SYNC_3");
+        EXPECT_EQ(answerer.fileDialogs, 1);
+    }
+    EXPECT_EQ(dialogButton(QStringLiteral("TEXT_SYNC_3"))->caption(), QStringLiteral("run-game"));
+    {
+        // A name from elsewhere may hold backslashes: the label shows what follows the last.
+        ModalAnswerer answerer(Qt::Key_Escape, QStringLiteral("C:\\Games\\Run.exe"));
+        dialogClick("BUTTON_SYNC_1");
+    }
+    EXPECT_EQ(dialogButton(QStringLiteral("TEXT_SYNC_1"))->caption(), QStringLiteral("Run.exe"));
+    // While it is open the page takes no commands.
+    click("BUTTON_APPLY");
+    EXPECT_TRUE(service.received.empty());
+    dialogClick("BUTTON_OK");
+    EXPECT_TRUE(dialog->isHidden());
+    EXPECT_EQ(linkButton(2).caption(), QStringLiteral("/usr/games/run-game"));
+    EXPECT_EQ(fieldText(readProfileAfterApply().LinkExe[2]), u"/usr/games/run-game");
+
+    // Reset, then Cancel: the links stay gone.
+    click("BUTTON_SYNC");
+    EXPECT_EQ(dialogButton(QStringLiteral("TEXT_SYNC_3"))->caption(), QStringLiteral("run-game"));
+    dialogClick("BUTTON_RESET");
+    dialogClick("BUTTON_CANCEL");
+    EXPECT_FALSE(linkButton(2).isEnabled());
+    EXPECT_EQ(fieldText(readProfileAfterApply().LinkExe[2]), u"");
 }
 
 } // namespace

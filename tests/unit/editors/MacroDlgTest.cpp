@@ -207,6 +207,17 @@ TEST_F(MacroDlgTest, AFloodOfReportsStopsAtTheLimitAndANameNeverLeavesTheMacrosF
         EXPECT_TRUE(entry.is_directory()) << "written: " << entry.path();
 }
 
+TEST_F(MacroDlgTest, TheListLosingTheFocusNeitherClosesNorConfirms) {
+    editorWindow->activateWindow();
+    QApplication::setActiveWindow(editorWindow.get());
+    editorWindow->findChild<QWidget*>(QStringLiteral("MACRO_DISPLAY"))->setFocus();
+    QCoreApplication::processEvents();
+    edit("EDIT_MACRONAME").setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editorWindow->isVisible());
+    EXPECT_TRUE(page.received.empty());
+}
+
 TEST_F(MacroDlgTest, RecordingNeedsAName) {
     editorWindow->LoadMacro({});
     editorWindow->Refresh();

@@ -1,0 +1,164 @@
+#include "editors/CSyncDlg.h"
+
+#include "base/Utf16.h"
+#include "controls/ControlMessages.h"
+#include "controls/CreateSkinButton.h"
+#include "controls/SkinImage.h"
+#include "controls/WindowMask.h"
+#include "editors/ProgramChooser.h"
+#include "markup/LookupText.h"
+#include "platform/ResourcePath.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <string>
+
+namespace vornik {
+
+namespace {
+
+constexpr std::u16string_view kWindow = u"SYNC_DLG";
+constexpr char kImageFolder[] = "Skins/";
+
+enum ControlId : int { kReset = 1, kOk, kCancel, kFirstChoose = 10, kFirstLabel = 20 };
+
+// The heading, drawn once into the background.
+const QRect kHeadingPlace(QPoint(35, 47), QPoint(345, 63));
+
+QString qText(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The file name of a linked program: what follows its last separator of
+// either kind.
+QString fileNameOf(std::u16string_view path) {
+    const std::size_t separator = path.find_last_of(u"/\\");
+    return qText(separator == std::u16string_view::npos ? path : path.substr(separator + 1));
+}
+
+} // namespace
+
+CSyncDlg::CSyncDlg(EditorContext context, QWidget& page)
+    : QDialog(&page)
+    , context_(context) {
+    // A dialog would be a window of its own; this one lies on the page.
+    setWindowFlags(Qt::Widget);
+    setObjectName(QStringLiteral("SYNC_DLG"));
+    setWindowTitle(QStringLiteral("KEY_ASSIGNMENT"));
+    Build();
+    hide();
+}
+
+CSyncDlg::~CSyncDlg() = default;
+
+void CSyncDlg::Build() {
+    MarkupDoc& skins = context_.skins;
+    const std::filesystem::path& folder = context_.documents.folder;
+    const auto image = [&](std::u16string_view window, std::u16string_view key) {
+        return LoadSkinImage(folder / kImageFolder, utf16ToUtf8(LookupText(skins, window, key)));
+    };
+    background_ = image(u"SYNC", u"MAIN_NORMAL");
+    if (!background_.isNull())
+        resize(background_.size());
+    const std::string maskName =
+        std::string(kImageFolder) + utf16ToUtf8(LookupText(skins, u"KEY_ASSIGNMENT", u"MAIN_MASK"));
+    SetMaskRegion(*this, findResource(folder, maskName).value_or(folder / maskName));
+
+    MarkupDoc& strings = skinStrings(context_.documents);
+    if (!background_.isNull()) {
+        QPainter painter(&background_);
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(15);
+        font.setWeight(QFont::Medium);
+        painter.setFont(font);
+        painter.setPen(QColor(191, 191, 191));
+        painter.drawText(kHeadingPlace, Qt::AlignLeft | Qt::AlignVCenter,
+                         qText(LookupText(strings, u"SYNC", u"SYNC1")));
+    }
+
+    const SkinButtonContext looks{background_, image(u"SYNC", u"MAIN_OVER"),
+                                  image(u"SYNC", u"MAIN_DOWN"), background_};
+    const auto make = [&](int id, const std::u16string& element) -> CBitmapBtn& {
+        auto& button = controls_[id];
+        button = std::make_unique<CBitmapBtn>(context_.documents, this);
+        button->setObjectName(qText(element));
+        CreateSkinButton(context_.documents, looks, *button, kWindow, element, id);
+        return *button;
+    };
+    make(kReset, u"BUTTON_RESET");
+    make(kOk, u"BUTTON_OK").SetText(qText(LookupText(strings, u"MAIN", u"OK")), 0);
+    make(kCancel, u"BUTTON_CANCEL").SetText(qText(LookupText(strings, u"MAIN", u"CANCEL")), 0);
+    for (int link = 0; link < static_cast<int>(kLinkCount); ++link) {
+        const std::u16string number = utf8ToUtf16(std::to_string(link + 1));
+        make(kFirstChoose + link, u"BUTTON_SYNC_" + number);
+        CBitmapBtn& label = make(kFirstLabel + link, u"TEXT_SYNC_" + number);
+        label.setAlignment(kCaptionLeft);
+        label.setTextColours(0xFFFFFF, 0xFFFFFF, 0xFFFFFF);
+        label.setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+}
+
+void CSyncDlg::Show(LinkExeList& links) {
+    links_ = &links;
+    FillLabels();
+}
+
+void CSyncDlg::FillLabels() {
+    for (std::size_t link = 0; link < kLinkCount; ++link)
+        control(kFirstLabel + static_cast<int>(link))
+            .SetText(links_ ? fileNameOf(fieldText((*links_)[link])) : QString(), 0);
+}
+
+std::int64_t CSyncDlg::windowMessage(std::uint32_t message, std::int64_t wParam,
+                                     std::int64_t /*lParam*/) {
+    // Anything else (a drag-and-drop hover report among them) means nothing here.
+    if (message != msg::kCommand || highWord(wParam) != msg::kClicked)
+        return 0;
+    const int id = lowWord(wParam);
+    if (id >= kFirstChoose && id < kFirstChoose + static_cast<int>(kLinkCount)) {
+        ChooseProgram(static_cast<std::size_t>(id - kFirstChoose));
+    } else if (id == kReset && links_) {
+        *links_ = {};
+        FillLabels();
+    } else if (id == kOk || id == kCancel) {
+        Close();
+    }
+    return 0;
+}
+
+void CSyncDlg::ChooseProgram(std::size_t link) {
+    if (!links_)
+        return;
+    const std::optional<QString> program = vornik::ChooseProgram(this, ProgramUse::Link);
+    if (!program)
+        return;
+    setFieldText((*links_)[link], program->toStdU16String());
+    FillLabels();
+}
+
+void CSyncDlg::Close() {
+    context_.editorOpen.open = false;
+    hide();
+}
+
+void CSyncDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (!background_.isNull())
+        painter.drawImage(0, 0, background_);
+}
+
+void CSyncDlg::keyPressEvent(QKeyEvent* event) {
+    // Enter and Escape neither close the dialog nor press a button.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+} // namespace vornik
