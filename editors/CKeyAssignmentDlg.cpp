@@ -3,6 +3,7 @@
 #include "base/Utf16.h"
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
+#include "controls/QtText.h"
 #include "controls/SkinImage.h"
 #include "controls/WindowMask.h"
 #include "keys/FunctionCodes.h"
@@ -48,10 +49,6 @@ constexpr std::uint32_t kAssignFunctionMessage = 0x665;
 // Volume, mute and the media transport keys cannot be captured.
 constexpr std::array<std::uint32_t, 8> kMediaKeys = {0xAD, 0xAE, 0xAF, 0xB0,
                                                      0xB1, 0xB2, 0xB3, 0xCD};
-
-QString qText(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 

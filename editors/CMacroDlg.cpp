@@ -5,6 +5,7 @@
 #include "controls/CWarningDlg.h"
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
+#include "controls/QtText.h"
 #include "controls/SkinImage.h"
 #include "editors/CKeyAssignmentDlg.h"
 #include "editors/CMacroListBox.h"
@@ -161,10 +162,6 @@ enum LineIcon : std::int64_t {
     kKeyPressIcon = 4024,
     kKeyReleaseIcon = 4025,
 };
-
-QString qText(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool isMouseButton(std::uint8_t code) {
     return code == kLeftButtonCode || code == kRightButtonCode || code == kMiddleButtonCode;

@@ -3,6 +3,7 @@
 #include "base/Utf16.h"
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
+#include "controls/QtText.h"
 #include "controls/SkinImage.h"
 #include "controls/WindowMask.h"
 #include "editors/ProgramChooser.h"
@@ -25,10 +26,6 @@ enum ControlId : int { kReset = 1, kOk, kCancel, kFirstChoose = 10, kFirstLabel 
 
 // The heading, drawn once into the background.
 const QRect kHeadingPlace(QPoint(35, 47), QPoint(345, 63));
-
-QString qText(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The file name of a linked program: what follows its last separator of
 // either kind.

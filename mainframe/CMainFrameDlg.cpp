@@ -4,6 +4,7 @@
 #include "base/WindowMessages.h"
 #include "controls/CWarningDlg.h"
 #include "controls/MaskRegion.h"
+#include "controls/ReceiverBusWindow.h"
 #include "controls/SkinImage.h"
 #include "mainframe/DevicePlugState.h"
 #include "markup/DecimalNumber.h"
@@ -30,23 +31,6 @@ namespace {
 constexpr std::uint32_t kUserMessage = 0x0400;
 // A device folder this long cannot be a skin folder.
 constexpr std::size_t kMaxFolderLength = 259;
-
-// The frame's window on the bus: what other programs post to "VORNIK".
-class FrameBusWindow final : public BusWindow {
-public:
-    explicit FrameBusWindow(CMainFrameDlg& frame)
-        : BusWindow(QString::fromLatin1(windows::kFrameTitle), &frame)
-        , frame_(frame) {}
-
-protected:
-    std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
-                               std::int64_t lParam) override {
-        return frame_.windowMessage(message, wParam, lParam);
-    }
-
-private:
-    CMainFrameDlg& frame_;
-};
 
 bool isInputEvent(QEvent::Type type) {
     switch (type) {
@@ -91,7 +75,8 @@ CMainFrameDlg::~CMainFrameDlg() {
 
 void CMainFrameDlg::OnInitDialog() {
     setWindowTitle(QString::fromLatin1(windows::kFrameTitle));
-    busWindow_ = std::make_unique<FrameBusWindow>(*this);
+    busWindow_ =
+        std::make_unique<ReceiverBusWindow>(QString::fromLatin1(windows::kFrameTitle), *this, this);
     if (!busWindow_->isOnBus())
         qCInfo(lcFrame) << "the frame is not on the session bus; the service cannot reach it";
 

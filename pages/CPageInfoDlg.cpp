@@ -10,6 +10,8 @@
 #include "controls/CWarningDlg.h"
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
+#include "controls/QtText.h"
+#include "controls/ReceiverBusWindow.h"
 #include "controls/WindowMask.h"
 #include "editors/CKeyAssignmentDlg.h"
 #include "editors/CMacroDlg.h"
@@ -61,29 +63,8 @@ constexpr QPoint kMacroEditorPlace{517, 39};
 // The function label shows a chosen program's path up to this many characters.
 constexpr qsizetype kShownPathLength = 55;
 
-// The page's window on the bus, handing what arrives there to the page.
-class PageBusWindow final : public BusWindow {
-public:
-    PageBusWindow(BusWindow& frameWindow, MessageReceiver& page)
-        : BusWindow(frameWindow, QString::fromLatin1(windows::kPageTitle))
-        , page_(page) {}
-
-protected:
-    std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
-                               std::int64_t lParam) override {
-        return page_.windowMessage(message, wParam, lParam);
-    }
-
-private:
-    MessageReceiver& page_;
-};
-
 bool isHiddenKey(std::size_t keyIndex) {
     return std::ranges::find(page::kHiddenKeys, keyIndex) != page::kHiddenKeys.end();
-}
-
-QString qText(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -96,7 +77,8 @@ CPageInfoDlg::CPageInfoDlg(PageLibrary& library, QWidget& holder, BusWindow* fra
     setObjectName(QStringLiteral("CPageInfoDlg"));
     setWindowTitle(QString::fromLatin1(windows::kPageTitle));
     if (frameWindow)
-        busWindow_ = std::make_unique<PageBusWindow>(*frameWindow, *this);
+        busWindow_ = std::make_unique<ReceiverBusWindow>(
+            *frameWindow, QString::fromLatin1(windows::kPageTitle), *this);
 
     LoadSettingsBlocks();
     LoadDescription(library_.documents.strings, library_.documents.folder, "Strings.xml");
