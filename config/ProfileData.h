@@ -27,6 +27,12 @@ struct PROFILE_DATA {
     std::array<LIGHT_DATA, kColourSetCount> colourSets{};
 };
 
+// The colour set the per-key colours come from: the one the lighting names,
+// or set 0 when it names none (a stored 5 among them).
+[[nodiscard]] inline std::size_t ColourSetInUse(const LIGHT_INFO& light) {
+    return light.colourSet < kColourSetCount ? light.colourSet : 0;
+}
+
 static_assert(sizeof(LinkExeList) == 2600);
 static_assert(sizeof(PROFILE_DATA) == 159864);
 static_assert(offsetof(PROFILE_DATA, LinkExe) == 0);

@@ -29,10 +29,18 @@ void writeNameAndLighting(IniFile& file, std::u16string_view name, const PROFILE
                              fieldText(data.LinkExe[i]));
     }
     file.writeStruct(kGroupSection, kLightInfoKey, recordBytes(data.lightInfo));
-    const std::size_t sets = allSets ? kColourSetCount : 1;
-    for (std::size_t i = 0; i < sets; ++i)
+    const auto writeSet = [&](std::size_t i) {
         file.writeStruct(kGroupSection, numberedName(kLightDataKeyPrefix, static_cast<int>(i)),
                          recordBytes(data.colourSets[i]));
+    };
+    if (allSets) {
+        for (std::size_t i = 0; i < kColourSetCount; ++i)
+            writeSet(i);
+    } else {
+        writeSet(0);
+        if (const std::size_t inUse = ColourSetInUse(data.lightInfo); inUse != 0)
+            writeSet(inUse);
+    }
 }
 
 void readLinks(const IniFile& file, LinkExeList& links) {

@@ -27,7 +27,8 @@ void ReadForeignProfileFile(const std::filesystem::path& file, PROFILE_DATA& dat
 bool WriteProfileFile(const std::filesystem::path& dataFolder, std::u16string_view name,
                       const std::filesystem::path& folder, const PROFILE_DATA& data);
 
-// Stores only the name, the lighting and colour set 0.
+// Stores only the name, the lighting, colour set 0 and the colour set the
+// lighting works with.
 bool WriteProfileLighting(const std::filesystem::path& dataFolder, std::u16string_view name,
                           const std::filesystem::path& folder, const PROFILE_DATA& data);
 

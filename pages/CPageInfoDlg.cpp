@@ -14,6 +14,7 @@
 #include "controls/ReceiverBusWindow.h"
 #include "controls/WindowMask.h"
 #include "editors/CKeyAssignmentDlg.h"
+#include "editors/CLightingDlg.h"
 #include "editors/CMacroDlg.h"
 #include "editors/CSyncDlg.h"
 #include "editors/ProgramChooser.h"
@@ -21,6 +22,7 @@
 #include "keys/KeyAssignment.h"
 #include "keys/KeyMatrix.h"
 #include "keys/KeyboardLayout.h"
+#include "keys/PictureKeys.h"
 #include "markup/LookupText.h"
 #include "pages/PageControls.h"
 #include "pages/PageExports.h"
@@ -63,10 +65,6 @@ constexpr QPoint kMacroEditorPlace{517, 39};
 // The function label shows a chosen program's path up to this many characters.
 constexpr qsizetype kShownPathLength = 55;
 
-bool isHiddenKey(std::size_t keyIndex) {
-    return std::ranges::find(page::kHiddenKeys, keyIndex) != page::kHiddenKeys.end();
-}
-
 } // namespace
 
 CPageInfoDlg::CPageInfoDlg(PageLibrary& library, QWidget& holder, BusWindow* frameWindow)
@@ -90,6 +88,9 @@ CPageInfoDlg::CPageInfoDlg(PageLibrary& library, QWidget& holder, BusWindow* fra
     macroEditor_ = std::make_unique<CMacroDlg>(editors, *this, systemClock());
     linkedPrograms_ = std::make_unique<CSyncDlg>(editors, *this);
     linkedPrograms_->installEventFilter(this);
+    // The editor works on the working record for the page's whole life.
+    lighting_ = std::make_unique<CLightingDlg>(editors, *this);
+    lighting_->Attach(working_->active);
     control(page::kApply).setEnabled(true);
     StartTrayProgram();
     if (working_->ProfileIndex == 0) {
@@ -161,9 +162,9 @@ void CPageInfoDlg::CreateKeyButtons() {
         const std::u16string element = u"BUTTON_" + utf8ToUtf16(std::to_string(k + 1));
         CreateSkinButton(library_.documents, context, *button, u"KEYBOARD", element,
                          page::kFirstKey + static_cast<int>(k));
-        if (k == page::kEnterKey)
+        if (k == kEnterKeyIndex)
             SetMaskRegion(*button, skin_.enterMask, [](QWidget&) {});
-        if (isHiddenKey(k))
+        if (isAbsentKey(k))
             button->hide();
     }
 }
@@ -206,6 +207,9 @@ void CPageInfoDlg::SelectProfile(std::size_t profile) {
     EnableKeyFunctionButtons(false);
     RefreshPage();
     *saved_ = *working_;
+    // A profile chosen on the keyboard while the lighting editor is open.
+    if (lighting_ && lighting_->isVisible())
+        lighting_->Refresh();
 }
 
 void CPageInfoDlg::ReadNormalisedProfile(std::size_t profile, PROFILE_DATA& data) {
@@ -376,6 +380,17 @@ void CPageInfoDlg::OpenLinkedPrograms() {
     library_.editorOpen.open = true;
 }
 
+void CPageInfoDlg::OpenLightingEditor() {
+    // What was changed without Apply last time is gone.
+    working_->active.lightInfo = saved_->active.lightInfo;
+    lighting_->Refresh();
+    lighting_->move(0, 0);
+    lighting_->show();
+    lighting_->raise();
+    lighting_->setFocus();
+    library_.editorOpen.open = true;
+}
+
 bool CPageInfoDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == linkedPrograms_.get() && event->type() == QEvent::Hide)
         RefreshLinkButtons();
@@ -497,6 +512,8 @@ std::int64_t CPageInfoDlg::OnPageMessage(std::uint32_t message, std::int64_t wPa
         return 0;
     case pm::kEffectChanged:
         light.effect = savedLight.effect = static_cast<std::uint8_t>(lParam);
+        lighting_->SetEffect(light.effect);
+        lighting_->SetColourSet(light.colourSet);
         return 0;
     case pm::kRestoreKey:
         if (isProfileSlot(wParam) && static_cast<std::size_t>(wParam) == current)
@@ -507,6 +524,7 @@ std::int64_t CPageInfoDlg::OnPageMessage(std::uint32_t message, std::int64_t wPa
         return 0;
     case pm::kBrightnessChanged:
         light.brightness = savedLight.brightness = static_cast<std::uint8_t>(lParam);
+        lighting_->SetBrightness(light.brightness);
         return 0;
     case pm::kLockFrameButtons:
         for (const int id : {page::kMinimise, page::kClose, page::kApply})
@@ -525,8 +543,10 @@ std::int64_t CPageInfoDlg::OnPageMessage(std::uint32_t message, std::int64_t wPa
         if (!isProfileSlot(lParam))
             return 0;
         SelectProfile(static_cast<std::size_t>(lParam));
-        if (wParam != pm::kKeepLightValue)
+        if (wParam != pm::kKeepLightValue) {
             light.highBrightness = savedLight.highBrightness = static_cast<std::uint32_t>(wParam);
+            lighting_->Attach(working_->active);
+        }
         return 0;
     default:
         return 0;
@@ -575,6 +595,7 @@ void CPageInfoDlg::SaveLightSettings() {
 }
 
 void CPageInfoDlg::OnCommand(int id) {
+    lighting_->CloseMenu();
     // An open editor has the page's attention.
     if (library_.editorOpen.open)
         return;
@@ -651,6 +672,9 @@ void CPageInfoDlg::OnCommand(int id) {
     case page::kSync:
         OpenLinkedPrograms();
         break;
+    case page::kBacklight:
+        OpenLightingEditor();
+        break;
     case page::kPrevious:
         PostToHolder(kHolderSwitchDevice, 0, -1);
         break;
@@ -669,6 +693,7 @@ void CPageInfoDlg::paintEvent(QPaintEvent*) {
 }
 
 void CPageInfoDlg::mousePressEvent(QMouseEvent* event) {
+    lighting_->CloseMenu();
     if (event->button() != Qt::LeftButton || !holder_ || library_.editorOpen.open)
         return;
     drag_.start(holder_->window(), event->globalPosition().toPoint());

@@ -25,6 +25,7 @@ namespace vornik {
 
 class BusWindow;
 class CKeyAssignmentDlg;
+class CLightingDlg;
 class CMacroDlg;
 class CSyncDlg;
 
@@ -64,6 +65,8 @@ public:
     void OpenMacroEditor();
     // The linked programs dialog on the profile's links.
     void OpenLinkedPrograms();
+    // The lighting editor over the page, on the lighting last saved.
+    void OpenLightingEditor();
 
     [[nodiscard]] QWidget* holder() const { return holder_; }
 
@@ -135,6 +138,7 @@ private:
     std::unique_ptr<CKeyAssignmentDlg> keyAssignment_;
     std::unique_ptr<CMacroDlg> macroEditor_;
     std::unique_ptr<CSyncDlg> linkedPrograms_;
+    std::unique_ptr<CLightingDlg> lighting_;
 };
 
 } // namespace vornik

@@ -79,10 +79,6 @@ inline constexpr std::array kPlainControls = {
 inline constexpr std::array kKeyFunctionButtons = {kKeyAssignment, kMacro, kLaunch, kDisable,
                                                    kDefault};
 
-// Keys the keyboard does not have, whatever the description file says.
-inline constexpr std::array<std::size_t, 3> kHiddenKeys = {92, 96, 108};
-// The Enter key, shaped by its own outline.
-inline constexpr std::size_t kEnterKey = 70;
 // Only profiles 0 and 1 have buttons shown.
 inline constexpr std::size_t kShownProfileButtons = 2;
 

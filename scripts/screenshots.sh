@@ -167,6 +167,41 @@ done
 shot VORNIK page-linked-programs.png
 xdotool mousemove --window "$page" 788 684 click 1 # the dialog's OK
 sleep 0.4
+# The lighting editor: per-key colours painted from the palette and typed in.
+click "$device/Buttons.xml" BUTTON_BACKLIGHT
+click "$device/Buttons.xml" BUTTON_MENU
+xdotool mousemove --window "$page" 150 560 click --repeat 15 --delay 30 5 # to the menu's end
+sleep 0.3
+xdotool mousemove --window "$page" 150 703 click 1 # "Custom"
+sleep 0.4
+paint() { # X Y ...: clicks on keys of the keyboard picture
+    while [ $# -ge 2 ]; do
+        xdotool mousemove --window "$page" "$1" "$2" click 1
+        shift 2
+    done
+}
+xdotool mousemove --window "$page" 630 494 click 1 # red from the palette
+paint 206 267 172 313 218 313 264 313              # W A S D
+xdotool mousemove --window "$page" 790 494 click 1 # blue
+paint 840 358 794 405 840 405 886 405              # the arrows
+for box in "466 498:0" "466 526:200" "466 554:120"; do # a green typed in
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$page" ${box%%:*} click --repeat 3 1 type "${box#*:}"
+done
+xdotool key Return
+sleep 0.3
+paint 92 152 184 152 230 152 276 152 322 152 # Esc F1 F2 F3 F4
+click "$device/Buttons.xml" BUTTON_MENU
+shot VORNIK lighting-editor.png
+xdotool mousemove --window "$page" 987 686 click 1 # Apply
+sleep 0.4
+# The keyboard takes its per-key colours one by one: the loading window shows meanwhile.
+for _ in $(seq 200); do
+    xdotool search --onlyvisible --name '^ZIROPelmoraProgressbar$' >/dev/null || break
+    sleep 0.1
+done
+xdotool mousemove --window "$page" 1100 686 click 1 # Cancel closes the editor
+sleep 0.4
 # Leaving the profile with those changes unsaved asks first.
 click "$device/Buttons.xml" BUTTON_PROFILE_0
 shot VORNIK page-warning-1.png

@@ -71,7 +71,8 @@ void CHidWnd::UploadLighting(std::int64_t slot) {
         commands_.SetColour(slot, light.colour);
         context_.clock->sleepFor(kAfterColour);
     } else if (light.effect == kPerKeyColourEffect) {
-        commands_.UploadKeyColours(slot, settings_.active.colourSets[0].keyColour);
+        commands_.UploadKeyColours(slot,
+                                   settings_.active.colourSets[ColourSetInUse(light)].keyColour);
     }
 }
 

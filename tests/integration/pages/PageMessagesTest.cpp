@@ -4,6 +4,8 @@
 #include "base/WindowMessages.h"
 #include "config/DataFolder.h"
 #include "config/ProfileFiles.h"
+#include "controls/CPngHSliderBar.h"
+#include "controls/ControlMessages.h"
 #include "controls/MessageWindow.h"
 #include "platform/BusWindow.h"
 #include "platform/WindowDirectory.h"
@@ -151,6 +153,79 @@ INSTANTIATE_TEST_SUITE_P(
         LightMessageCase{"HighBrightnessKept", kSelectProfileLight, 2, 1,
                          &LIGHT_INFO::highBrightness, nullptr, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The lighting editor over the page, seen as the page library's widgets.
+class PageLightingTest : public PageMessagesTest {
+protected:
+    QWidget& editor() { return *frame.findChild<QWidget*>(QStringLiteral("VORNIK_Lighting_Dlg")); }
+    CBitmapBtn& editorButton(const char* name) {
+        return *findButton(editor(), QString::fromLatin1(name));
+    }
+    bool menuOpen() {
+        const QWidget* menu = editor().findChild<QWidget*>(QStringLiteral("EFFECT_MENU"));
+        return menu && menu->isVisible();
+    }
+    int brightnessShown() {
+        return dynamic_cast<CPngHSliderBar&>(
+                   *editor().findChild<QWidget*>(QStringLiteral("BUTTON_BRIGHTNESS")))
+            .GetPos();
+    }
+    void clickInEditor(const char* name) {
+        CBitmapBtn& target = editorButton(name);
+        QTest::mouseClick(&target, Qt::LeftButton, {}, target.rect().center());
+        QCoreApplication::processEvents();
+    }
+    void chooseEffect(int effect) {
+        clickInEditor("BUTTON_MENU");
+        SendMessage(&editor(), msg::kMenuPick, makeParam(0, static_cast<std::uint16_t>(effect)), 0);
+    }
+};
+
+TEST_F(PageLightingTest, TheEditorCoversThePageAndHoldsItUntilCancel) {
+    click("BUTTON_BACKLIGHT");
+    ASSERT_FALSE(editor().isHidden());
+    EXPECT_EQ(editor().pos(), QPoint(0, 0));
+    EXPECT_EQ(editor().windowTitle(), QStringLiteral("VORNIK_Lighting_Dlg"));
+    click("BUTTON_OK");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame.messages.empty()) << "the page takes no command while the editor is open";
+
+    // A command of the page closes the editor's open menu first.
+    clickInEditor("BUTTON_MENU");
+    ASSERT_TRUE(menuOpen());
+    click("BUTTON_OK");
+    EXPECT_FALSE(menuOpen());
+
+    clickInEditor("BUTTON_CANCEL");
+    EXPECT_TRUE(editor().isHidden());
+    click("BUTTON_CANCEL");
+    EXPECT_TRUE(processEventsUntil([&] { return frame.messages.size() == 1; }));
+}
+
+TEST_F(PageLightingTest, ReopeningShowsTheLightingOfTheLastApply) {
+    click("BUTTON_BACKLIGHT");
+    chooseEffect(16);
+    clickInEditor("BUTTON_APPLY");
+    ASSERT_TRUE(processEventsUntil([&] { return !service.received.empty(); }));
+    EXPECT_EQ(service.received, (std::vector<Received>{{kLightSaved, 1, 0}}));
+    EXPECT_EQ(readProfile(u"Profile 1").lightInfo.effect, 16);
+
+    chooseEffect(3);
+    clickInEditor("BUTTON_CANCEL");
+    click("BUTTON_BACKLIGHT");
+    EXPECT_EQ(editorButton("BUTTON_MENU").caption(), QStringLiteral("Single colour"));
+}
+
+TEST_F(PageLightingTest, TheKeyboardsEffectAndBrightnessShowInTheOpenEditor) {
+    click("BUTTON_BACKLIGHT");
+    postToPage(msg::kEffectChanged, 1, 19);
+    EXPECT_EQ(editorButton("BUTTON_MENU").caption(), QStringLiteral("Custom"));
+    EXPECT_TRUE(editorButton("BUTTON_CUS_ASSIGN").isVisibleTo(&editor()));
+    postToPage(msg::kBrightnessChanged, 1, 2);
+    EXPECT_EQ(brightnessShown(), 2);
+    clickInEditor("BUTTON_CANCEL");
+    EXPECT_EQ(saved().lightInfo.brightness, 2);
+}
 
 TEST_F(PageMessagesTest, TheDefaultColourMessageGivesTheProfileItsOwnColour) {
     PROFILE_DATA file = readProfile(u"Profile 1");

@@ -4,6 +4,8 @@
 #include "base/WindowMessages.h"
 #include "config/DataFolder.h"
 #include "config/ProfileFiles.h"
+#include "controls/CPngHSliderBar.h"
+#include "controls/ControlMessages.h"
 #include "keys/KeyMatrix.h"
 #include "keys/Keymap.h"
 #include "platform/WindowDirectory.h"
@@ -12,6 +14,8 @@
 #include "tests/support/RecordingWindow.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
@@ -135,6 +139,68 @@ TEST_F(PageWithKeyboardTest, KeyboardBrightnessReachesThePage) {
     click("BUTTON_APPLY");
     settle();
     EXPECT_EQ(readProfile(u"Profile 1").lightInfo.brightness, 2);
+}
+
+// The lighting editor over the page, and a click on one of its buttons.
+QWidget& lightingEditor(QWidget& host) {
+    return *host.findChild<QWidget*>(QStringLiteral("VORNIK_Lighting_Dlg"));
+}
+void clickIn(QWidget& window, const QString& name) {
+    CBitmapBtn* button = findButton(window, name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QCoreApplication::processEvents();
+}
+
+TEST_F(PageWithKeyboardTest, LightingMadeInTheEditorReachesTheKeyboard) {
+    click("BUTTON_PROFILE_1");
+    ASSERT_TRUE(waitForKeyboard([](const QJsonObject& s) { return activeSlot(s) == 1; }));
+    click("BUTTON_BACKLIGHT");
+    QWidget& editor = lightingEditor(host);
+    clickIn(editor, QStringLiteral("BUTTON_MENU"));
+    SendMessage(&editor, msg::kMenuPick, makeParam(0, 19), 0); // "Custom"
+    clickIn(editor, QStringLiteral("BUTTON_COLORSET_3"));
+    const std::array components = {"0", "128", "255"};
+    const std::array boxes = {"EDIT_R", "EDIT_G", "EDIT_B"};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        auto* box = editor.findChild<QLineEdit*>(QString::fromLatin1(boxes[i]));
+        ASSERT_NE(box, nullptr);
+        box->clear();
+        QTest::keyClicks(box, QString::fromLatin1(components[i]));
+    }
+    QTest::keyClick(editor.findChild<QLineEdit*>(QStringLiteral("EDIT_B")), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    constexpr std::array<std::size_t, 3> painted = {20, 35, 57};
+    for (const std::size_t key : painted)
+        clickIn(editor, QStringLiteral("KEY_%1").arg(key));
+    clickIn(editor, QStringLiteral("BUTTON_APPLY"));
+
+    const std::uint32_t colour = 0 + 128 * 256 + 255 * 65536;
+    const auto keyColour = [](const QJsonObject& s, std::size_t key) {
+        return s[QStringLiteral("key_colours")].toArray()[1].toArray()[*keyCell(key)].toInteger();
+    };
+    ASSERT_TRUE(waitForKeyboard([&](const QJsonObject& s) {
+        return s[QStringLiteral("effect")].toInt() == 19 &&
+               std::ranges::all_of(painted,
+                                   [&](std::size_t key) { return keyColour(s, key) == colour; });
+    })) << QJsonDocument(state()).toJson().toStdString();
+    const QJsonObject s = state();
+    EXPECT_EQ(keyColour(s, 21), 0) << "an unpainted key";
+    EXPECT_TRUE(violations().isEmpty()) << violations().join(u'\n').toStdString();
+    const PROFILE_DATA saved = readProfile(u"Profile 1");
+    EXPECT_EQ(saved.lightInfo.colourSet, 2);
+    EXPECT_EQ(saved.colourSets[2].keyColour[35], colour);
+}
+
+TEST_F(PageWithKeyboardTest, KeyboardBrightnessMovesTheEditorsSlider) {
+    click("BUTTON_PROFILE_1");
+    ASSERT_TRUE(waitForKeyboard([](const QJsonObject& s) { return activeSlot(s) == 1; }));
+    click("BUTTON_BACKLIGHT");
+    ctl({QStringLiteral("brightness"), QStringLiteral("2")}); // level 3
+    settle();
+    const auto& slider = dynamic_cast<CPngHSliderBar&>(
+        *lightingEditor(host).findChild<QWidget*>(QStringLiteral("BUTTON_BRIGHTNESS")));
+    EXPECT_TRUE(processEventsUntil([&] { return slider.GetPos() == 3; }));
 }
 
 } // namespace

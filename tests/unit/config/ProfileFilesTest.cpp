@@ -191,8 +191,10 @@ TEST_F(ProfileFilesTest, LightingAndLinksTouchOnlyTheirKeys) {
     const std::u16string before = fileText(profile("Game"));
 
     data->lightInfo.effect = 19;
+    data->lightInfo.colourSet = 2;
     data->colourSets[0].keyColour[3] = 0x00FF00;
     data->colourSets[1].keyColour[3] = 0x00FF00; // set 1 is not written by the lighting write
+    data->colourSets[2].keyColour[3] = 0x00FF00; // the set the lighting works with is
     data->keys[0].function = 0x200;
     ASSERT_TRUE(WriteProfileLighting(dataFolder_, u"Game", {}, *data));
     auto read = std::make_unique<PROFILE_DATA>();
@@ -200,11 +202,14 @@ TEST_F(ProfileFilesTest, LightingAndLinksTouchOnlyTheirKeys) {
     EXPECT_EQ(read->lightInfo.effect, 19);
     EXPECT_EQ(read->colourSets[0].keyColour[3], 0x00FF00u);
     EXPECT_NE(read->colourSets[1].keyColour[3], 0x00FF00u);
+    EXPECT_EQ(read->colourSets[2].keyColour[3], 0x00FF00u);
     EXPECT_NE(read->keys[0].function, 0x200u);
     EXPECT_EQ(groupKeys(profile("Game")).size(), 24u);
 
     // An exported profile goes to the given folder, as <folder>/<name>.ini.
+    // A colour set number past the last set means set 0.
     const auto exportFolder = freshFolder("export");
+    data->lightInfo.colourSet = 5;
     ASSERT_TRUE(WriteProfileLighting(dataFolder_, u"Shared", exportFolder, *data));
     EXPECT_EQ(groupKeys(exportFolder / "Shared.ini"),
               (std::vector<std::u16string>{u"CurrentProfileName", u"LIGHT_INFO", u"LIGHT_DATA_0"}));
