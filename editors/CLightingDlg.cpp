@@ -74,8 +74,9 @@ enum ControlId : int {
 // Controls shown only while the custom effect is chosen.
 constexpr std::array kCustomControls = {kAllKeys, kSingleKey, kAllKeysLabel, kSingleKeyLabel,
                                         kColourSetLabel};
-// Labels of the colour boxes, shown with the boxes.
-constexpr std::array kColourBoxLabels = {kRedLabel, kGreenLabel, kBlueLabel};
+// Labels of the colour boxes, shown with the boxes: with nothing to choose the
+// heading would stand over an empty panel.
+constexpr std::array kColourBoxLabels = {kColourLabel, kRedLabel, kGreenLabel, kBlueLabel};
 
 QRect placeOf(MarkupDoc& buttons, std::u16string_view element) {
     const ButtonDescriptor place = parseButtonDescriptor(LookupText(buttons, kWindow, element));

@@ -193,6 +193,7 @@ sleep 0.3
 paint 92 152 184 152 230 152 276 152 322 152 # Esc F1 F2 F3 F4
 click "$device/Buttons.xml" BUTTON_MENU
 shot VORNIK lighting-editor.png
+xdotool mousemove --window "$page" 600 90 click 1  # closes the menu
 xdotool mousemove --window "$page" 987 686 click 1 # Apply
 sleep 0.4
 # The keyboard takes its per-key colours one by one: the loading window shows meanwhile.
@@ -200,6 +201,11 @@ for _ in $(seq 200); do
     xdotool search --onlyvisible --name '^ZIROPelmoraProgressbar$' >/dev/null || break
     sleep 0.1
 done
+# Every key in one colour, picked from the palette.
+click "$device/Buttons.xml" BUTTON_CUS_ALLKEY
+xdotool mousemove --window "$page" 690 494 click 1
+sleep 0.3
+shot VORNIK lighting-all-keys.png
 xdotool mousemove --window "$page" 1100 686 click 1 # Cancel closes the editor
 sleep 0.4
 # Leaving the profile with those changes unsaved asks first.
