@@ -123,8 +123,13 @@ CLightingDlg::Looks CLightingDlg::LoadLooks() const {
     looks.disable = image(looksFolder, u"MAIN_DISABLE");
     if (looks.disable.isNull())
         looks.disable = looks.normal;
-    looks.customizeNormal = image(folder / kImageFolder, u"CUSTOMIZE_NORMAL");
-    looks.customizeOver = image(folder / kImageFolder, u"CUSTOMIZE_OVER");
+    // The coloured keys take the keyboard's own key shapes too, where the skin has them.
+    const auto customize = [&](std::u16string_view key) {
+        const QImage own = image(looksFolder, key);
+        return own.isNull() ? image(folder / kImageFolder, key) : own;
+    };
+    looks.customizeNormal = customize(u"CUSTOMIZE_NORMAL");
+    looks.customizeOver = customize(u"CUSTOMIZE_OVER");
     looks.keyboardButtons =
         uk ? found(folder / std::string(kUkLanguageFolder), "KeyboardButtons.xml")
            : found(folder, "KeyboardButtons.xml");

@@ -1,6 +1,7 @@
 #include "pages/PageSkin.h"
 
 #include "controls/SkinImage.h"
+#include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
 #include "platform/ResourcePath.h"
 
@@ -25,7 +26,7 @@ bool isUkKeyboard(PageLibrary& library) {
 PageSkin LoadPageSkin(PageLibrary& library) {
     const std::filesystem::path& folder = library.documents.folder;
     const bool uk = isUkKeyboard(library);
-    const std::string looks = uk ? kUkLanguageFolder : "Skins/";
+    const std::string looks(uk ? kUkLanguageFolder : kPageImageFolder);
     const auto image = [&](std::u16string_view key) {
         const std::string name = lookupTextUtf8(library.skins, kMainSection, key);
         return name.empty() ? QImage() : LoadSkinImage(folder, looks + name);

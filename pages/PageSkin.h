@@ -23,8 +23,6 @@ struct PageSkin {
     QImage set; // the normal look of an assigned key
 };
 
-inline constexpr char kUkLanguageFolder[] = "Skins/Languages/UK/";
-
 [[nodiscard]] bool isUkKeyboard(PageLibrary& library);
 [[nodiscard]] PageSkin LoadPageSkin(PageLibrary& library);
 
