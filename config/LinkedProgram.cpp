@@ -80,20 +80,33 @@ bool LinkNamesProgram(std::u16string_view link, std::u16string_view programName)
            equalsIgnoringCase(linked.substr(0, stem), programName);
 }
 
-LinkedSlotMatch FindLinkedSlot(const ProfileLinks& links, std::string_view foregroundFileName) {
+ProgramLinks LinksByFileName(const ProfileLinks& links) {
+    ProgramLinks programs;
+    for (std::size_t slot = 0; slot < links.size(); ++slot) {
+        for (std::size_t link = 0; link < kLinkCount; ++link)
+            programs[slot][link].program = fieldText(links[slot][link]);
+    }
+    return programs;
+}
+
+LinkedSlotMatch FindLinkedSlot(const ProgramLinks& links, std::string_view foregroundFileName,
+                               const std::filesystem::path& foregroundExecutable) {
     LinkedSlotMatch match;
-    if (foregroundFileName.empty() || !isValidUtf8(foregroundFileName))
-        return match;
-    const std::u16string programName = utf8ToUtf16(foregroundFileName);
+    const std::u16string programName =
+        isValidUtf8(foregroundFileName) ? utf8ToUtf16(foregroundFileName) : std::u16string();
     for (const std::u16string_view blocked : kBlockedPrograms) {
         if (LinkNamesProgram(blocked, programName)) {
             match.blocked = true;
             return match;
         }
     }
+    const auto namesForeground = [&](const ProgramLink& link) {
+        return LinkNamesProgram(link.program, programName) ||
+               (!link.canonicalPath.empty() && link.canonicalPath == foregroundExecutable);
+    };
     for (std::size_t slot = 0; slot < links.size(); ++slot) {
-        for (const PathText& link : links[slot]) {
-            if (LinkNamesProgram(fieldText(link), programName)) {
+        for (const ProgramLink& link : links[slot]) {
+            if (namesForeground(link)) {
                 match.slot = slot;
                 return match;
             }

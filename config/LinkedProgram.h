@@ -2,8 +2,11 @@
 
 #include "config/ServiceConfiguration.h"
 
+#include <array>
 #include <cstddef>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vornik {
@@ -28,11 +31,25 @@ struct LinkedSlotMatch {
 // names a program "Run"; a link "Run" does not name a program "Run.exe".
 [[nodiscard]] bool LinkNamesProgram(std::u16string_view link, std::u16string_view programName);
 
-// The slot whose links name the foreground program (its executable's file name
-// in UTF-8, as /proc gives it). Slots are searched from 0 and each slot's links
-// in order; empty links never match. A name that is not valid UTF-8 matches
-// nothing.
-[[nodiscard]] LinkedSlotMatch FindLinkedSlot(const ProfileLinks& links,
-                                             std::string_view foregroundFileName);
+// A link as the foreground check compares it: the program it names and, when
+// that program is a file that was found, the file's canonical path. Links to
+// launchers name the program the launcher starts.
+struct ProgramLink {
+    std::u16string program; // a path or bare name; its file name is compared, empty names nothing
+    std::filesystem::path canonicalPath; // empty: compared by name only
+};
+using ProgramLinks = std::array<std::array<ProgramLink, kLinkCount>, kProfileSlotCount>;
+
+// The links as they are stored, each naming a program by its file name.
+[[nodiscard]] ProgramLinks LinksByFileName(const ProfileLinks& links);
+
+// The slot whose links name the foreground program: its executable's file name
+// in UTF-8, as /proc gives it, names it (LinkNamesProgram), and so does its
+// path (canonical, as /proc gives it) where a link has a canonical path. Slots
+// are searched from 0 and each slot's links in order; empty links never match.
+// A name that is not valid UTF-8 matches no link by name.
+[[nodiscard]] LinkedSlotMatch
+FindLinkedSlot(const ProgramLinks& links, std::string_view foregroundFileName,
+               const std::filesystem::path& foregroundExecutable = {});
 
 } // namespace vornik

@@ -1,12 +1,17 @@
 #include "DesktopEntry.h"
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
 
 namespace vornik {
 
 namespace {
 
 constexpr std::string_view kMainGroup = "Desktop Entry";
+constexpr std::string_view kDesktopFileExtension = ".desktop";
+// A desktop file is a few kilobytes; anything far larger is not one.
+constexpr std::uintmax_t kMaxDesktopFileBytes = 1 << 20;
 
 // Field codes that stand for files or URLs, or are deprecated: with no files to
 // pass they expand to nothing.
@@ -205,6 +210,8 @@ DesktopEntry ParseDesktopEntry(std::string_view text, std::string_view desktopFi
             entry.icon = value;
         else if (key == "Name")
             name = value;
+        else if (key == "TryExec")
+            entry.tryExec = value;
         // Localised keys ("Exec[de]") and every other key are not ours.
     }
     if (!exec.empty()) {
@@ -212,6 +219,31 @@ DesktopEntry ParseDesktopEntry(std::string_view text, std::string_view desktopFi
             entry.command = std::move(*command);
     }
     return entry;
+}
+
+bool HasDesktopFileExtension(const std::filesystem::path& path) {
+    const std::string extension = path.extension().string();
+    return std::equal(extension.begin(), extension.end(), kDesktopFileExtension.begin(),
+                      kDesktopFileExtension.end(), [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) == b;
+                      });
+}
+
+std::optional<DesktopEntry> ReadDesktopFile(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return std::nullopt;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error || size > kMaxDesktopFileBytes)
+        return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    // Read no more than was measured, should the file grow meanwhile.
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return ParseDesktopEntry(text, file.string());
 }
 
 } // namespace vornik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ struct DesktopEntry {
     std::string type; // "Application", "Link", ...; empty when missing
     std::vector<std::string>
         command;               // Exec: program then arguments; empty when missing or malformed
+    std::string tryExec;       // TryExec: a program the entry needs, a path or a bare name
     std::string url;           // URL of a "Link" entry
     std::string workingFolder; // Path: the folder to start the program in
     std::string icon;          // Icon: a theme icon name or an absolute file path
@@ -22,6 +24,13 @@ struct DesktopEntry {
 
 // Reads a desktop file's text (UTF-8). desktopFile is where it lies, for %k.
 [[nodiscard]] DesktopEntry ParseDesktopEntry(std::string_view text, std::string_view desktopFile);
+
+// Whether a path names a desktop file: its extension is ".desktop" in any case.
+[[nodiscard]] bool HasDesktopFileExtension(const std::filesystem::path& path);
+
+// Reads and parses a desktop file. Empty when it is missing, unreadable, not a
+// regular file, or too large to be one (over 1 MiB).
+[[nodiscard]] std::optional<DesktopEntry> ReadDesktopFile(const std::filesystem::path& file);
 
 // The fields an Exec line may refer to.
 struct ExecFields {

@@ -2,15 +2,11 @@
 
 #include "base/Utf16.h"
 #include "platform/DesktopEntry.h"
+#include "platform/SearchPath.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-
-#include <unistd.h>
 
 namespace vornik {
 
@@ -19,12 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kX86Marker = " (x86)";
-constexpr std::string_view kDesktopFileExtension = ".desktop";
 // Links deeper than the kernel follows are loops.
 constexpr int kMaxLinkDepth = 40;
-// A desktop file is a few kilobytes; anything far larger is not one.
-constexpr std::uintmax_t kMaxDesktopFileBytes = 1 << 20;
-constexpr const char* kDefaultSearchPath = "/usr/local/bin:/usr/bin:/bin";
 
 bool pathExists(const fs::path& path) {
     std::error_code error;
@@ -34,11 +26,6 @@ bool pathExists(const fs::path& path) {
 bool isSymlink(const fs::path& path) {
     std::error_code error;
     return fs::is_symlink(path, error);
-}
-
-bool isExecutableFile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
 }
 
 // Follows a chain of symbolic links to the path at its end, which may not exist.
@@ -67,30 +54,11 @@ std::string targetOrWithoutX86(std::string target) {
     return withoutX86(std::move(target));
 }
 
-bool hasDesktopFileExtension(const fs::path& path) {
-    const std::string extension = path.extension().string();
-    return std::equal(extension.begin(), extension.end(), kDesktopFileExtension.begin(),
-                      kDesktopFileExtension.end(), [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) == b;
-                      });
-}
-
-std::optional<std::string> readSmallFile(const fs::path& path) {
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    if (error || size > kMaxDesktopFileBytes)
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::optional<LaunchTarget> fromDesktopFile(const fs::path& path) {
-    const auto text = readSmallFile(path);
-    if (!text)
+    auto read = ReadDesktopFile(path);
+    if (!read)
         return std::nullopt;
-    DesktopEntry entry = ParseDesktopEntry(*text, path.string());
+    DesktopEntry& entry = *read;
     if (entry.type == "Link") {
         if (entry.url.empty())
             return std::nullopt;
@@ -109,24 +77,6 @@ std::optional<LaunchTarget> fromDesktopFile(const fs::path& path) {
     return target;
 }
 
-std::optional<fs::path> findInSearchPath(std::string_view name) {
-    const char* variable = std::getenv("PATH");
-    std::string_view folders = variable != nullptr ? variable : kDefaultSearchPath;
-    while (true) {
-        const auto colon = folders.find(':');
-        const std::string_view folder = folders.substr(0, colon);
-        // An empty entry means the current folder, which a service must not search.
-        if (!folder.empty()) {
-            fs::path candidate = fs::path(folder) / name;
-            if (isExecutableFile(candidate))
-                return candidate;
-        }
-        if (colon == std::string_view::npos)
-            return std::nullopt;
-        folders.remove_prefix(colon + 1);
-    }
-}
-
 } // namespace
 
 std::optional<LaunchTarget> ResolveLaunchTarget(std::u16string_view programPath) {
@@ -136,7 +86,7 @@ std::optional<LaunchTarget> ResolveLaunchTarget(std::u16string_view programPath)
     // A bare name is a program in PATH, never a file of whatever folder the
     // service happens to run in.
     if (text.find_first_of("/\\") == std::string::npos) {
-        if (auto found = findInSearchPath(text))
+        if (auto found = FindInSearchPath(text, ProgramSearchPath()))
             return LaunchTarget{LaunchTarget::Kind::Program, found->string(), {}, {}};
         return std::nullopt;
     }
@@ -151,9 +101,9 @@ std::optional<LaunchTarget> ResolveLaunchTarget(std::u16string_view programPath)
 
     if (isSymlink(path))
         path = targetOrWithoutX86(followLinks(path).string());
-    if (hasDesktopFileExtension(path) && fs::is_regular_file(path, error))
+    if (HasDesktopFileExtension(path) && fs::is_regular_file(path, error))
         return fromDesktopFile(path);
-    if (isExecutableFile(path))
+    if (IsExecutableFile(path))
         return LaunchTarget{LaunchTarget::Kind::Program, path.string(), {}, {}};
     if (pathExists(path))
         return LaunchTarget{LaunchTarget::Kind::Document, path.string(), {}, {}};

@@ -48,6 +48,7 @@ void CHidWnd::OnCreate() {
     if (!LoadServiceConfiguration(context_.dataFolder, settings_, links_))
         qCWarning(lcService) << "the settings in" << context_.dataFolder.c_str()
                              << "could not be saved";
+    ResolveLinkedPrograms();
 }
 
 std::int64_t CHidWnd::windowMessage(std::uint32_t message, std::int64_t wParam,
@@ -79,6 +80,7 @@ std::int64_t CHidWnd::OnLoadSettings(std::int64_t, std::int64_t) {
     if (!LoadServiceSettings(context_.dataFolder, settings_, links_))
         qCWarning(lcService) << "the settings in" << context_.dataFolder.c_str()
                              << "could not be saved";
+    ResolveLinkedPrograms();
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/LinkedProgram.h"
 #include "config/ServiceConfiguration.h"
 #include "config/SettingInfo.h"
 #include "device/DeviceCommands.h"
@@ -88,6 +89,9 @@ private:
     void LaunchKeyProgram(std::size_t keyIndex);
     void ReactivateFromKeyboard();
 
+    // What links_ name, after each reading of the links: launchers are read
+    // here, not on each foreground check.
+    void ResolveLinkedPrograms();
     void CheckForegroundProgram();
     void ShowOsd(const std::u16string& text);
     void StartTrayProgram();
@@ -107,6 +111,7 @@ private:
     DeviceCommands commands_;
     SETTING_INFO settings_{};
     ProfileLinks links_{};
+    ProgramLinks linkedPrograms_{};            // links_ as the foreground check compares them
     ForegroundProcessFinder foregroundFinder_; // keeps its display connection
     std::int32_t heldFunction_ = 0;            // function 0x161..0x163 left pending by a key press
     std::int32_t savedProfile_ = -1;           // slot to return to after a temporary switch

@@ -4,8 +4,10 @@
 #include "config/LinkedProgram.h"
 #include "platform/LaunchTarget.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/SearchPath.h"
 #include "platform/Trace.h"
 #include "service/HidWnd.h"
+#include "service/ProgramLinkResolver.h"
 
 #include <chrono>
 
@@ -18,11 +20,17 @@ constexpr std::chrono::milliseconds kAfterProgramStart{5};
 
 } // namespace
 
+void CHidWnd::ResolveLinkedPrograms() {
+    // PATH as the service was started with it, as for the programs it starts.
+    linkedPrograms_ = ResolveProgramLinks(links_, ProgramSearchPath());
+}
+
 void CHidWnd::CheckForegroundProgram() {
     const auto foreground = foregroundFinder_.find();
     if (!foreground)
         return; // no display, no foreground window, or a window manager that does not say
-    const LinkedSlotMatch match = FindLinkedSlot(links_, foreground->fileName);
+    const LinkedSlotMatch match =
+        FindLinkedSlot(linkedPrograms_, foreground->fileName, foreground->executable);
     if (match.blocked || !match.slot || *match.slot == settings_.ProfileIndex)
         return;
     const auto slot = static_cast<std::int64_t>(*match.slot);

@@ -79,6 +79,7 @@ void CHidWnd::UploadLighting(std::int64_t slot) {
 void CHidWnd::WriteProfileToDevice(bool sendCommand0F) {
     commands_.resetFailedReports();
     LoadServiceSettings(context_.dataFolder, settings_, links_);
+    ResolveLinkedPrograms();
     setProgress(20);
     const std::int64_t slot = settings_.ProfileIndex;
     if (sendCommand0F) {
@@ -110,6 +111,7 @@ void CHidWnd::SwitchProfileOnDevice(std::int64_t slot) {
         settings_.ProfileIndex = static_cast<std::uint8_t>(slot);
     setProgress(20);
     LoadServiceSettings(context_.dataFolder, settings_, links_);
+    ResolveLinkedPrograms();
     const std::uint8_t effect = settings_.active.lightInfo.effect;
     commands_.SelectProfile(slot);
     setProgress(50);

@@ -7,6 +7,7 @@
 #include "platform/ForegroundProcess.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -24,17 +25,24 @@ void BM_FindForegroundProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_FindForegroundProcess);
 
-// Thirty full-length links, none naming the program: every comparison runs.
+// Thirty full-length links, none naming the program by name or by path: every
+// comparison runs. Launchers were resolved when the links were read.
 void BM_FindLinkedSlotNoMatch(benchmark::State& state) {
-    vornik::ProfileLinks links{};
-    for (auto& slot : links) {
+    vornik::ProfileLinks stored{};
+    for (auto& slot : stored) {
         for (auto& link : slot)
             vornik::setFieldText(link, u"C:\\Program Files (x86)\\Some Publisher\\Some Game\\" +
                                            std::u16string(200, u'x') + u".exe");
     }
+    vornik::ProgramLinks links = vornik::LinksByFileName(stored);
+    for (auto& slot : links) {
+        for (auto& link : slot)
+            link.canonicalPath = "/usr/lib/some-game/" + std::string(199, 'y');
+    }
     const std::string program(199, 'x');
+    const std::filesystem::path executable = "/usr/lib/some-game/" + program;
     for (auto _ : state)
-        benchmark::DoNotOptimize(vornik::FindLinkedSlot(links, program));
+        benchmark::DoNotOptimize(vornik::FindLinkedSlot(links, program, executable));
 }
 BENCHMARK(BM_FindLinkedSlotNoMatch);
 

@@ -4,6 +4,9 @@
 #include "config/ProfileFiles.h"
 #include "tests/integration/service/ServiceFixture.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 using namespace vornik;
@@ -49,4 +52,20 @@ TEST_F(LinkedProgramTest, UnlinkedForegroundProgramChangesNothing) {
                          {QStringLiteral("DISPLAY=") + display});
     test::processEventsUntil([] { return false; }, 2500ms);
     EXPECT_TRUE(written().isEmpty());
+}
+
+TEST_F(LinkedProgramTest, ALinkedLauncherSwitchesForTheProgramItsExecStarts) {
+    const QString program = ChildProcess::builtProgram("foreground-test-window");
+    // Named unlike its program, so only its Exec line can match.
+    const auto launcher =
+        std::filesystem::path(qPrintable(qEnvironmentVariable("HOME"))) / "Window Test.desktop";
+    std::ofstream(launcher) << "[Desktop Entry]\nType=Application\nName=Window Test\nExec=\""
+                            << program.toStdString() << "\" %U\n";
+    linkSlotThree(utf8ToUtf16(launcher.string()));
+    ChildProcess running(program, {}, {QStringLiteral("DISPLAY=") + display});
+
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return state()[QStringLiteral("active_slot")].toInt() == 3; }, 6s));
+    EXPECT_TRUE(written().contains(QStringLiteral("0a03030000000000")));
+    EXPECT_TRUE(frame->waitForLine(QStringLiteral("VORNIK/VORNIK message 658 0 3")));
 }

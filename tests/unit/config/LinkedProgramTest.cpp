@@ -2,8 +2,10 @@
 
 #include "base/Utf16.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -66,7 +68,72 @@ TEST(LinkedProgramTest, FindsTheSlotToSwitchTo) {
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const LinkedSlotMatch match = FindLinkedSlot(c.links, c.foreground);
+        const LinkedSlotMatch match = FindLinkedSlot(LinksByFileName(c.links), c.foreground);
+        EXPECT_EQ(match.slot, c.slot);
+        EXPECT_EQ(match.blocked, c.blocked);
+    }
+}
+
+struct ProgramCase {
+    const char* what;
+    std::vector<std::pair<std::size_t, ProgramLink>> links; // slot, link at its first place
+    std::string foregroundName;
+    std::filesystem::path foregroundExecutable;
+    std::optional<std::size_t> slot;
+    bool blocked = false;
+};
+
+TEST(LinkedProgramTest, ALinkWithAPathNamesTheProgramAtThatPathToo) {
+    const std::vector<ProgramCase> cases = {
+        {"same file under another name (a symbolic link's target)",
+         {{2, {u"browser", "/usr/lib/browser-esr/browser-esr"}}},
+         "browser-esr",
+         "/usr/lib/browser-esr/browser-esr",
+         2},
+        {"same name in another folder still counts, as ordinary links do",
+         {{2, {u"/opt/game/run", "/opt/game/run"}}},
+         "run",
+         "/usr/games/run",
+         2},
+        {"another file under another name",
+         {{2, {u"browser", "/usr/lib/browser"}}},
+         "editor",
+         "/usr/bin/editor",
+         std::nullopt},
+        {"a foreground without a path matches by name only",
+         {{2, {u"browser", "/usr/bin/x"}}},
+         "x",
+         "",
+         std::nullopt},
+        {"a link that names nothing never matches, not even an empty path",
+         {{2, {u"", ""}}},
+         "run",
+         "",
+         std::nullopt},
+        {"lowest slot wins between a path and a name",
+         {{4, {u"run", ""}}, {1, {u"other", "/opt/game/run"}}},
+         "run",
+         "/opt/game/run",
+         1},
+        {"the on-screen display blocks even when linked by path",
+         {{3, {u"display", "/usr/bin/OSD"}}},
+         "OSD",
+         "/usr/bin/OSD",
+         std::nullopt,
+         true},
+        {"a name that is not UTF-8 still matches by path",
+         {{5, {u"game", "/opt/game/\xff"}}},
+         "\xff",
+         "/opt/game/\xff",
+         5},
+    };
+    for (const ProgramCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramLinks links{};
+        for (const auto& [slot, link] : c.links)
+            links[slot][0] = link;
+        const LinkedSlotMatch match =
+            FindLinkedSlot(links, c.foregroundName, c.foregroundExecutable);
         EXPECT_EQ(match.slot, c.slot);
         EXPECT_EQ(match.blocked, c.blocked);
     }
@@ -85,7 +152,7 @@ TEST(LinkedProgramTest, FullLengthLinkFieldStillMatches) {
     ProfileLinks links{};
     std::u16string longName(kPathUnits, u'a');
     std::copy(longName.begin(), longName.end(), links[4][2].begin());
-    EXPECT_EQ(FindLinkedSlot(links, std::string(kPathUnits, 'A')).slot, 4u);
+    EXPECT_EQ(FindLinkedSlot(LinksByFileName(links), std::string(kPathUnits, 'A')).slot, 4u);
 }
 
 } // namespace
