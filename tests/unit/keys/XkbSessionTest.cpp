@@ -55,9 +55,11 @@ protected:
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        server_ =
-            spawn({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "320x240x24"},
-                  &actions);
+        // Without -noreset the server resets when setxkbmap, its only client,
+        // disconnects, and a connection made during the reset fails.
+        server_ = spawn({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
+                         "320x240x24"},
+                        &actions);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         ASSERT_GT(server_, 0) << "Xvfb is needed (scripts/setup.sh installs it)";
