@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -29,6 +30,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kReplyTimeout{1000};
 // WM_CLIENT_MACHINE is a host name; longer values are not ours to compare.
 constexpr std::uint32_t kMachineNameUnits = 64; // in 32-bit units, as the request counts
+// Titles and classes longer than this are cut: they are shown, never compared whole.
+constexpr std::uint32_t kTextUnits = 256;
 // Readlink of /proc/<pid>/exe appends this when the program file was replaced
 // or removed while the process runs (as after an upgrade).
 constexpr std::string_view kDeletedSuffix = " (deleted)";
@@ -196,8 +199,12 @@ public:
         const auto wmPid = connection->internAtom("_NET_WM_PID");
         if (!activeWindow || !wmPid)
             return nullptr;
+        const auto wmName = connection->internAtom("_NET_WM_NAME");
+        if (!wmName)
+            return nullptr;
         connection->activeWindowAtom_ = *activeWindow;
         connection->wmPidAtom_ = *wmPid;
+        connection->wmNameAtom_ = *wmName;
         return connection;
     }
 
@@ -209,35 +216,65 @@ public:
     bool alive() const { return c_ != nullptr && xcb_connection_has_error(c_) == 0; }
 
     // False when the connection can no longer be used (broken or silent).
-    bool foregroundPid(std::optional<pid_t>& pid) {
-        pid.reset();
+    // `window` stays empty when no window is active: under Xwayland that is
+    // a native Wayland window having the focus.
+    bool foregroundWindow(std::optional<ForegroundWindow>& window) {
+        window.reset();
         const auto active = waitForProperty(
             xcb_get_property(c_, 0, root_, activeWindowAtom_, XCB_ATOM_WINDOW, 0, 1));
         if (!active)
             return false;
-        const std::optional<std::uint32_t> window = cardinal(active->get());
-        if (!window || *window == XCB_WINDOW_NONE)
+        const std::optional<std::uint32_t> id = cardinal(active->get());
+        if (!id || *id == XCB_WINDOW_NONE)
             return true;
 
-        // Both requests go out before either reply is awaited.
+        // Every request goes out before any reply is awaited.
         xcb_get_property_cookie_t pidCookie =
-            xcb_get_property(c_, 0, *window, wmPidAtom_, XCB_ATOM_CARDINAL, 0, 1);
+            xcb_get_property(c_, 0, *id, wmPidAtom_, XCB_ATOM_CARDINAL, 0, 1);
         xcb_get_property_cookie_t machineCookie =
-            xcb_get_property(c_, 0, *window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_GET_PROPERTY_TYPE_ANY,
-                             0, kMachineNameUnits);
+            xcb_get_property(c_, 0, *id, XCB_ATOM_WM_CLIENT_MACHINE, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                             kMachineNameUnits);
+        xcb_get_property_cookie_t classCookie = xcb_get_property(
+            c_, 0, *id, XCB_ATOM_WM_CLASS, XCB_GET_PROPERTY_TYPE_ANY, 0, kTextUnits);
+        xcb_get_property_cookie_t titleCookie =
+            xcb_get_property(c_, 0, *id, wmNameAtom_, XCB_GET_PROPERTY_TYPE_ANY, 0, kTextUnits);
+        // The older Latin-1 title, for clients that set no UTF-8 one.
+        xcb_get_property_cookie_t oldTitleCookie = xcb_get_property(
+            c_, 0, *id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, kTextUnits);
         const auto pidReply = waitForProperty(pidCookie);
         const auto machineReply = waitForProperty(machineCookie);
-        if (!pidReply || !machineReply)
+        const auto classReply = waitForProperty(classCookie);
+        const auto titleReply = waitForProperty(titleCookie);
+        const auto oldTitleReply = waitForProperty(oldTitleCookie);
+        if (!pidReply || !machineReply || !classReply || !titleReply || !oldTitleReply)
             return false;
-        const std::optional<std::uint32_t> value = cardinal(pidReply->get());
-        if (!value || *value == 0 || *value > static_cast<std::uint32_t>(INT_MAX))
-            return true;
+
+        ForegroundWindow found;
+        found.title = std::string(text(titleReply->get()));
+        if (found.title.empty())
+            found.title = std::string(text(oldTitleReply->get()));
+        // WM_CLASS holds the instance name, a NUL, then the class name.
+        const std::string_view instanceAndClass = text(classReply->get());
+        if (const auto nul = instanceAndClass.find('\0'); nul != std::string_view::npos)
+            found.windowClass = std::string(instanceAndClass.substr(nul + 1));
+        else
+            found.windowClass = std::string(instanceAndClass);
+
         // A window shown here by a program of another machine (or of another
         // container) carries a pid that means nothing on ours.
         const std::string_view machine = text(machineReply->get());
-        if (!machine.empty() && !equalsIgnoringAsciiCase(machine, localHostName()))
-            return true;
-        pid = static_cast<pid_t>(*value);
+        const bool local = machine.empty() || equalsIgnoringAsciiCase(machine, localHostName());
+        const std::optional<std::uint32_t> value = cardinal(pidReply->get());
+        if (value && *value != 0 && *value <= static_cast<std::uint32_t>(INT_MAX)) {
+            if (local)
+                found.pid = static_cast<pid_t>(*value);
+        } else if (local) {
+            // Many clients never set _NET_WM_PID; the server knows the pid of
+            // its local clients. False only when the connection broke.
+            if (!clientPid(*id, found.pid))
+                return false;
+        }
+        window = std::move(found);
         return true;
     }
 
@@ -298,6 +335,35 @@ private:
         }
     }
 
+    // The pid the server knows for the client that made `window`, through the
+    // X resource extension. Leaves pid at 0 where the server lacks the
+    // extension or the client is not local (it then gives no pid).
+    bool clientPid(xcb_window_t window, pid_t& pid) {
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c_, &xcb_res_id);
+        if (extension == nullptr || extension->present == 0)
+            return alive();
+        xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        const xcb_res_query_client_ids_cookie_t cookie = xcb_res_query_client_ids(c_, 1, &spec);
+        void* reply = nullptr;
+        if (!waitForReply(cookie.sequence, reply))
+            return false;
+        if (reply == nullptr)
+            return true;
+        auto* ids = static_cast<xcb_res_query_client_ids_reply_t*>(reply);
+        for (auto it = xcb_res_query_client_ids_ids_iterator(ids); it.rem > 0;
+             xcb_res_client_id_value_next(&it)) {
+            if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) == 0 ||
+                xcb_res_client_id_value_value_length(it.data) != 1)
+                continue;
+            const std::uint32_t value = *xcb_res_client_id_value_value(it.data);
+            if (value != 0 && value <= static_cast<std::uint32_t>(INT_MAX))
+                pid = static_cast<pid_t>(value);
+            break;
+        }
+        std::free(reply);
+        return true;
+    }
+
     static std::optional<std::uint32_t> cardinal(const xcb_get_property_reply_t* reply) {
         if (reply == nullptr || reply->format != 32 || xcb_get_property_value_length(reply) < 4)
             return std::nullopt;
@@ -321,6 +387,7 @@ private:
     xcb_window_t root_ = XCB_WINDOW_NONE;
     xcb_atom_t activeWindowAtom_ = XCB_ATOM_NONE;
     xcb_atom_t wmPidAtom_ = XCB_ATOM_NONE;
+    xcb_atom_t wmNameAtom_ = XCB_ATOM_NONE;
 };
 
 ForegroundProcessFinder::ForegroundProcessFinder() = default;
@@ -330,7 +397,7 @@ ForegroundProcessFinder::ForegroundProcessFinder(std::string displayName)
 
 ForegroundProcessFinder::~ForegroundProcessFinder() = default;
 
-std::optional<ForegroundProcess> ForegroundProcessFinder::find() {
+std::optional<ForegroundWindow> ForegroundProcessFinder::window() {
     if (connection_ && !connection_->alive())
         connection_.reset();
     if (!connection_) {
@@ -343,14 +410,19 @@ std::optional<ForegroundProcess> ForegroundProcessFinder::find() {
         if (!connection_)
             return std::nullopt;
     }
-    std::optional<pid_t> pid;
-    if (!connection_->foregroundPid(pid)) {
+    std::optional<ForegroundWindow> found;
+    if (!connection_->foregroundWindow(found)) {
         connection_.reset();
         return std::nullopt;
     }
-    if (!pid)
+    return found;
+}
+
+std::optional<ForegroundProcess> ForegroundProcessFinder::find() {
+    const auto found = window();
+    if (!found || found->pid == 0)
         return std::nullopt;
-    return ProcessExecutable(*pid);
+    return ProcessExecutable(found->pid);
 }
 
 } // namespace vornik

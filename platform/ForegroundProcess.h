@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ForegroundWindow.h"
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -24,8 +26,9 @@ struct ForegroundProcess {
 
 // Finds the foreground program of the X display: the window that the window
 // manager names in the root window's _NET_ACTIVE_WINDOW, its owner's
-// _NET_WM_PID, then that process's program file. Where the display offers
-// neither property (no display, no window manager, a window without a pid, a
+// _NET_WM_PID (or, for a window without one, the pid the X resource extension
+// knows for its local client), then that process's program file. Where the
+// display offers neither (no display, no window manager, no active window, a
 // window of another machine) nothing is found.
 //
 // The connection is opened on first use and kept, since the check runs every
@@ -41,7 +44,10 @@ public:
     ForegroundProcessFinder(const ForegroundProcessFinder&) = delete;
     ForegroundProcessFinder& operator=(const ForegroundProcessFinder&) = delete;
 
-    // `CheckForegroundProgram`'s first step.
+    // The active window: its pid (0 when neither the window nor the server
+    // tells a local one), title and class. Empty when no window is active.
+    [[nodiscard]] std::optional<ForegroundWindow> window();
+    // The active window's program; empty when its pid is unknown.
     [[nodiscard]] std::optional<ForegroundProcess> find();
 
 private:

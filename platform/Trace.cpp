@@ -7,4 +7,5 @@ Q_LOGGING_CATEGORY(lcDevice, "vornik.device", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcFrame, "vornik.frame", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcEditors, "vornik.editors", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcHook, "vornik.hook", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcForeground, "vornik.foreground", QtInfoMsg)
 } // namespace vornik

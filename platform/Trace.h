@@ -11,4 +11,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcDevice)  // vornik.device: the keyboard link
 Q_DECLARE_LOGGING_CATEGORY(lcFrame)   // vornik.frame: the configurator's devices and page libraries
 Q_DECLARE_LOGGING_CATEGORY(lcEditors) // vornik.editors: the page's editors and their input hook
 Q_DECLARE_LOGGING_CATEGORY(lcHook)    // vornik.hook: the hook library and its input sources
+Q_DECLARE_LOGGING_CATEGORY(lcForeground) // vornik.foreground: the desktop's focused window
 } // namespace vornik

@@ -19,6 +19,8 @@ packages=(
     # Arial's metric twin for the on-screen display, and Tahoma's (with the
     # Windows-compatible fonts) for the skinned windows.
     fonts-liberation2 fonts-wine
+    # The foreground window: XRes for X clients without a pid; sway and Qt's Wayland platform for the end-to-end test.
+    libxcb-res0-dev sway qt6-wayland
 )
 
 missing=()

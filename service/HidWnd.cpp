@@ -4,6 +4,7 @@
 #include "config/Settings.h"
 #include "config/UserRegistryKey.h"
 #include "platform/BusClient.h"
+#include "platform/ForegroundSourceChoice.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/RegisteredMessages.h"
 #include "platform/Trace.h"
@@ -49,6 +50,13 @@ void CHidWnd::OnCreate() {
         qCWarning(lcService) << "the settings in" << context_.dataFolder.c_str()
                              << "could not be saved";
     ResolveLinkedPrograms();
+    foreground_ = context_.foregroundSource
+                      ? context_.foregroundSource()
+                      : CreateForegroundSource(SessionHints::fromEnvironment());
+    foreground_->setChangeCallback([this] {
+        if (watchingForeground_)
+            CheckForegroundProgram();
+    });
 }
 
 std::int64_t CHidWnd::windowMessage(std::uint32_t message, std::int64_t wParam,

@@ -6,7 +6,7 @@
 #include "device/DeviceCommands.h"
 #include "device/USBDriver.h"
 #include "platform/BusWindow.h"
-#include "platform/ForegroundProcess.h"
+#include "platform/ForegroundSource.h"
 #include "service/ServiceContext.h"
 
 #include <cstdint>
@@ -27,7 +27,8 @@ class CHidWnd : public BusWindow {
 
 public:
     // Timers of the service window.
-    static constexpr unsigned kForegroundTimer = 4097;  // linked-program check, every 2000 ms
+    // Linked-program check every 2000 ms, for foreground sources that cannot push.
+    static constexpr unsigned kForegroundTimer = 4097;
     static constexpr unsigned kLaunchGuardTimer = 1673; // 500 ms after a launch key
 
     explicit CHidWnd(ServiceContext context);
@@ -93,6 +94,8 @@ private:
     // here, not on each foreground check.
     void ResolveLinkedPrograms();
     void CheckForegroundProgram();
+    // Starts or stops following the foreground as the keyboard comes and goes.
+    void WatchForeground(bool plugged);
     void ShowOsd(const std::u16string& text);
     void StartTrayProgram();
     void postPlugToFrameAndCloseDialogs(bool plugged);
@@ -111,10 +114,11 @@ private:
     DeviceCommands commands_;
     SETTING_INFO settings_{};
     ProfileLinks links_{};
-    ProgramLinks linkedPrograms_{};            // links_ as the foreground check compares them
-    ForegroundProcessFinder foregroundFinder_; // keeps its display connection
-    std::int32_t heldFunction_ = 0;            // function 0x161..0x163 left pending by a key press
-    std::int32_t savedProfile_ = -1;           // slot to return to after a temporary switch
+    ProgramLinks linkedPrograms_{};                // links_ as the foreground check compares them
+    std::unique_ptr<ForegroundSource> foreground_; // keeps its desktop connection
+    bool watchingForeground_ = false;              // while the keyboard is plugged in
+    std::int32_t heldFunction_ = 0;  // function 0x161..0x163 left pending by a key press
+    std::int32_t savedProfile_ = -1; // slot to return to after a temporary switch
 };
 
 } // namespace vornik

@@ -2,6 +2,7 @@
 // starting the program of a launch key.
 #include "base/Utf16.h"
 #include "config/LinkedProgram.h"
+#include "platform/ForegroundProcess.h"
 #include "platform/LaunchTarget.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/SearchPath.h"
@@ -17,6 +18,7 @@ namespace {
 
 // A started program gets a moment before the service handles the next key.
 constexpr std::chrono::milliseconds kAfterProgramStart{5};
+constexpr std::chrono::milliseconds kForegroundCheckPeriod{2000};
 
 } // namespace
 
@@ -25,10 +27,26 @@ void CHidWnd::ResolveLinkedPrograms() {
     linkedPrograms_ = ResolveProgramLinks(links_, ProgramSearchPath());
 }
 
+void CHidWnd::WatchForeground(bool plugged) {
+    watchingForeground_ = plugged;
+    if (!plugged || !foreground_) {
+        stopTimer(kForegroundTimer);
+        return;
+    }
+    if (!foreground_->pushesChanges()) {
+        setTimer(kForegroundTimer, kForegroundCheckPeriod);
+        return;
+    }
+    CheckForegroundProgram(); // a pushing source tells only of the next change
+}
+
 void CHidWnd::CheckForegroundProgram() {
-    const auto foreground = foregroundFinder_.find();
+    const auto window = foreground_ ? foreground_->current() : std::nullopt;
+    if (!window || window->pid == 0)
+        return; // no desktop, no focused window, or one the desktop does not describe
+    const auto foreground = ProcessExecutable(window->pid);
     if (!foreground)
-        return; // no display, no foreground window, or a window manager that does not say
+        return; // gone already, or not ours to inspect
     const LinkedSlotMatch match =
         FindLinkedSlot(linkedPrograms_, foreground->fileName, foreground->executable);
     if (match.blocked || !match.slot || *match.slot == settings_.ProfileIndex)

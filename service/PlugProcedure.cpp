@@ -7,8 +7,6 @@
 #include "platform/WindowDirectory.h"
 #include "service/HidWnd.h"
 
-#include <chrono>
-
 namespace vornik {
 
 void CHidWnd::postPlugToFrameAndCloseDialogs(bool plugged) {
@@ -32,9 +30,9 @@ std::int64_t CHidWnd::OnDevicePlug(std::int64_t arrival, std::int64_t plugged) {
         if (commands_.GetActiveProfile())
             ActivateProfile(settings_.ProfileIndex, true); // reread the active profile file
         postPlugToFrameAndCloseDialogs(true);
-        setTimer(kForegroundTimer, std::chrono::milliseconds(2000));
+        WatchForeground(true);
     } else {
-        stopTimer(kForegroundTimer);
+        WatchForeground(false);
         postPlugToFrameAndCloseDialogs(false);
     }
     windows::postToTray(msg::kDevicePlug, plugged ? 1 : 0, 0);

@@ -3,20 +3,26 @@
 #include "base/Clock.h"
 #include "config/RegistryStore.h"
 #include "device/HidAccess.h"
+#include "platform/ForegroundSource.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace vornik {
 
 // What the service window is given by its application: where it lives, the
-// keyboard's transport, the clock for the keyboard's waits and the registry.
+// keyboard's transport, the clock for the keyboard's waits, the registry and
+// where the desktop's focus comes from.
 struct ServiceContext {
     std::filesystem::path programFolder; // ends with a separator
     std::filesystem::path dataFolder;    // ends with a separator
     std::unique_ptr<HidAccess> hid;
     Clock* clock = &systemClock();
     RegistryStore registry = RegistryStore::openDefault();
+    // Made on the service's thread when the window starts; unset: the one the
+    // session offers (CreateForegroundSource).
+    std::function<std::unique_ptr<ForegroundSource>()> foregroundSource;
 };
 
 } // namespace vornik

@@ -274,16 +274,27 @@ TEST_F(ForegroundProcessTest, FollowsTheActiveWindowsProgram) {
     EXPECT_TRUE(findWithin(finder, second.pid()));
 }
 
-TEST_F(ForegroundProcessTest, NothingForAWindowWithoutPidOrFromAnotherMachine) {
+TEST_F(ForegroundProcessTest, AWindowWithoutPidIsFoundThroughTheServer) {
     ASSERT_TRUE(startServer());
     ASSERT_TRUE(startWindowManager());
     ForegroundProcessFinder finder(server_->display());
 
-    // Each odd window follows one that was found, so "nothing" shows it is active.
-    ASSERT_TRUE(findWithin(finder, openWindow().pid()));
-    openWindow({"--no-pid"});
-    EXPECT_TRUE(nothingFromNowOn(finder));
+    // The server knows the pid of its local client (X resource extension).
+    const Child& withoutPid = openWindow({"--no-pid"});
+    const auto found = findWithin(finder, withoutPid.pid());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->fileName, "foreground-test-window");
+    const auto window = finder.window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->title, "foreground test window");
+}
 
+TEST_F(ForegroundProcessTest, NothingForAWindowFromAnotherMachine) {
+    ASSERT_TRUE(startServer());
+    ASSERT_TRUE(startWindowManager());
+    ForegroundProcessFinder finder(server_->display());
+
+    // The odd window follows one that was found, so "nothing" shows it is active.
     ASSERT_TRUE(findWithin(finder, openWindow().pid()));
     openWindow({"--machine", "elsewhere.example"});
     EXPECT_TRUE(nothingFromNowOn(finder));

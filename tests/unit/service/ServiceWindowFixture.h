@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ protected:
         hid->plugKeyboard();
         context.hid = std::move(fake);
         context.clock = &clock;
+        context.foregroundSource = foregroundSource;
         window = std::make_unique<CHidWnd>(std::move(context));
         window->OnCreate();
         settle(); // the plug procedure of the five interfaces
@@ -43,6 +45,8 @@ protected:
         processEventsUntil([] { return false; }, std::chrono::milliseconds(300));
     }
 
+    // Set before SetUp to give the window a foreground source of the test's own.
+    std::function<std::unique_ptr<ForegroundSource>()> foregroundSource;
     ManualClock clock;
     FakeHidAccess* hid = nullptr;
     std::unique_ptr<CHidWnd> window;

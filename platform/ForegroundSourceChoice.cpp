@@ -1,0 +1,86 @@
+#include "ForegroundSourceChoice.h"
+
+#include "platform/SwayForegroundSource.h"
+#include "platform/SwayIpcSocket.h"
+#include "platform/Trace.h"
+#include "platform/X11ForegroundSource.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+
+namespace vornik {
+
+namespace {
+
+// A live sway answers in well under a millisecond; the probe runs once at start.
+constexpr std::chrono::milliseconds kProbeLimit{500};
+
+std::string variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// sway names its socket sway-ipc.<uid>.<pid>.sock; newest first, since an
+// older one may be left behind by a sway that crashed.
+std::vector<std::filesystem::path> swaySocketsIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::directory_entry> found;
+    std::error_code error;
+    if (folder.empty())
+        return {};
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with("sway-ipc.") && name.ends_with(".sock") && it->is_socket(error))
+            found.push_back(*it);
+    }
+    std::ranges::sort(found, [](const auto& a, const auto& b) {
+        std::error_code ea;
+        std::error_code eb;
+        return a.last_write_time(ea) > b.last_write_time(eb);
+    });
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : found)
+        paths.push_back(entry.path());
+    return paths;
+}
+
+} // namespace
+
+SessionHints SessionHints::fromEnvironment() {
+    SessionHints hints;
+    hints.swaySocket = variable("SWAYSOCK");
+    hints.runtimeFolder = variable("XDG_RUNTIME_DIR");
+    hints.displayName = variable("DISPLAY");
+    return hints;
+}
+
+ForegroundChoice ChooseForegroundBackend(const SessionHints& hints,
+                                         const ForegroundProbes& probes) {
+    std::vector<std::filesystem::path> candidates;
+    if (!hints.swaySocket.empty())
+        candidates.emplace_back(hints.swaySocket);
+    for (auto& socket : swaySocketsIn(hints.runtimeFolder))
+        if (std::ranges::find(candidates, socket) == candidates.end())
+            candidates.push_back(std::move(socket));
+    for (const auto& socket : candidates)
+        if (probes.swayAnswers && probes.swayAnswers(socket))
+            return {ForegroundBackend::Sway, socket};
+    return {ForegroundBackend::X11, {}};
+}
+
+std::unique_ptr<ForegroundSource> CreateForegroundSource(const SessionHints& hints) {
+    const ForegroundChoice choice =
+        ChooseForegroundBackend(hints, {[](const std::filesystem::path& socket) {
+                                    return SwaySocketAnswers(socket, kProbeLimit);
+                                }});
+    std::unique_ptr<ForegroundSource> source;
+    if (choice.backend == ForegroundBackend::Sway)
+        source = std::make_unique<SwayForegroundSource>(choice.socket);
+    else
+        source = std::make_unique<X11ForegroundSource>(hints.displayName);
+    qCInfo(lcForeground) << "foreground source:" << source->name().data();
+    return source;
+}
+
+} // namespace vornik
