@@ -115,4 +115,22 @@ LinkedSlotMatch FindLinkedSlot(const ProgramLinks& links, std::string_view foreg
     return match;
 }
 
+LinkedSlotMatch FindLinkedSlotForApplication(const ProgramLinks& links, std::string_view desktopId,
+                                             std::string_view programFileName,
+                                             const std::filesystem::path& programPath) {
+    LinkedSlotMatch match = FindLinkedSlot(links, programFileName, programPath);
+    if (match.blocked || desktopId.empty())
+        return match;
+    const std::size_t before = match.slot.value_or(links.size());
+    for (std::size_t slot = 0; slot < before; ++slot) {
+        for (const ProgramLink& link : links[slot]) {
+            if (link.desktopId == desktopId) {
+                match.slot = slot;
+                return match;
+            }
+        }
+    }
+    return match;
+}
+
 } // namespace vornik

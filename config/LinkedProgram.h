@@ -37,6 +37,7 @@ struct LinkedSlotMatch {
 struct ProgramLink {
     std::u16string program; // a path or bare name; its file name is compared, empty names nothing
     std::filesystem::path canonicalPath; // empty: compared by name only
+    std::string desktopId; // a link to a desktop file: its id ("org.example.Writer"), else empty
 };
 using ProgramLinks = std::array<std::array<ProgramLink, kLinkCount>, kProfileSlotCount>;
 
@@ -51,5 +52,14 @@ using ProgramLinks = std::array<std::array<ProgramLink, kLinkCount>, kProfileSlo
 [[nodiscard]] LinkedSlotMatch
 FindLinkedSlot(const ProgramLinks& links, std::string_view foregroundFileName,
                const std::filesystem::path& foregroundExecutable = {});
+
+// The slot whose links name an application known only by its app id (a
+// desktop that gives no pid): a link to its desktop file, by the file's id,
+// or a link naming its program (as FindLinkedSlot does with the program's
+// file name and, when it was found, its canonical path). The lower slot wins.
+[[nodiscard]] LinkedSlotMatch
+FindLinkedSlotForApplication(const ProgramLinks& links, std::string_view desktopId,
+                             std::string_view programFileName,
+                             const std::filesystem::path& programPath = {});
 
 } // namespace vornik

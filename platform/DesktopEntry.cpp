@@ -212,6 +212,8 @@ DesktopEntry ParseDesktopEntry(std::string_view text, std::string_view desktopFi
             name = value;
         else if (key == "TryExec")
             entry.tryExec = value;
+        else if (key == "StartupWMClass")
+            entry.startupWmClass = value;
         // Localised keys ("Exec[de]") and every other key are not ours.
     }
     if (!exec.empty()) {

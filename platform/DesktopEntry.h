@@ -15,11 +15,12 @@ namespace vornik {
 struct DesktopEntry {
     std::string type; // "Application", "Link", ...; empty when missing
     std::vector<std::string>
-        command;               // Exec: program then arguments; empty when missing or malformed
-    std::string tryExec;       // TryExec: a program the entry needs, a path or a bare name
-    std::string url;           // URL of a "Link" entry
-    std::string workingFolder; // Path: the folder to start the program in
-    std::string icon;          // Icon: a theme icon name or an absolute file path
+        command;                // Exec: program then arguments; empty when missing or malformed
+    std::string tryExec;        // TryExec: a program the entry needs, a path or a bare name
+    std::string url;            // URL of a "Link" entry
+    std::string workingFolder;  // Path: the folder to start the program in
+    std::string icon;           // Icon: a theme icon name or an absolute file path
+    std::string startupWmClass; // StartupWMClass: the class (or app id) of the program's windows
 };
 
 // Reads a desktop file's text (UTF-8). desktopFile is where it lies, for %k.

@@ -94,6 +94,9 @@ private:
     // here, not on each foreground check.
     void ResolveLinkedPrograms();
     void CheckForegroundProgram();
+    // The slot linked to the application of a window known only by its app
+    // id; `program` is set to the program's name, for the trace.
+    LinkedSlotMatch ApplicationSlot(const std::string& appId, std::string& program) const;
     // Starts or stops following the foreground as the keyboard comes and goes.
     void WatchForeground(bool plugged);
     void ShowOsd(const std::u16string& text);

@@ -3,6 +3,7 @@
 #include "base/Utf16.h"
 #include "config/LinkedProgram.h"
 #include "platform/ForegroundProcess.h"
+#include "platform/InstalledApplications.h"
 #include "platform/LaunchTarget.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/SearchPath.h"
@@ -11,6 +12,8 @@
 #include "service/ProgramLinkResolver.h"
 
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 
 namespace vornik {
 
@@ -42,20 +45,49 @@ void CHidWnd::WatchForeground(bool plugged) {
 
 void CHidWnd::CheckForegroundProgram() {
     const auto window = foreground_ ? foreground_->current() : std::nullopt;
-    if (!window || window->pid == 0)
-        return; // no desktop, no focused window, or one the desktop does not describe
-    const auto foreground = ProcessExecutable(window->pid);
-    if (!foreground)
-        return; // gone already, or not ours to inspect
-    const LinkedSlotMatch match =
-        FindLinkedSlot(linkedPrograms_, foreground->fileName, foreground->executable);
+    if (!window)
+        return; // no desktop, no focused window, or one the desktop hides
+    LinkedSlotMatch match;
+    std::string program;
+    if (window->pid != 0) {
+        const auto foreground = ProcessExecutable(window->pid);
+        if (!foreground)
+            return; // gone already, or not ours to inspect
+        program = foreground->fileName;
+        match = FindLinkedSlot(linkedPrograms_, foreground->fileName, foreground->executable);
+    } else if (!window->appId.empty()) {
+        match = ApplicationSlot(window->appId, program);
+    } else {
+        return; // nothing to match by
+    }
     if (match.blocked || !match.slot || *match.slot == settings_.ProfileIndex)
         return;
     const auto slot = static_cast<std::int64_t>(*match.slot);
-    qCDebug(lcService) << "foreground program" << foreground->fileName.c_str()
-                       << "is linked to slot" << slot;
+    qCDebug(lcService) << "foreground program" << program.c_str() << "is linked to slot" << slot;
     commands_.SelectProfile(slot); // the switch is made even if the keyboard fails it
     ActivateProfile(slot, false);
+}
+
+LinkedSlotMatch CHidWnd::ApplicationSlot(const std::string& appId, std::string& program) const {
+    // An app id that no installed file claims is taken as the desktop id and
+    // program name it usually is.
+    const auto application = FindApplicationByAppId(appId, ApplicationFolders());
+    if (!application) {
+        program = appId;
+        return FindLinkedSlotForApplication(linkedPrograms_, appId, appId);
+    }
+    const std::filesystem::path path = application->program;
+    program = path.filename().string();
+    std::filesystem::path executable;
+    const auto file = path.is_absolute()
+                          ? std::optional(path)
+                          : FindInSearchPath(application->program, ProgramSearchPath());
+    if (file) {
+        std::error_code error;
+        executable = std::filesystem::canonical(*file, error);
+    }
+    return FindLinkedSlotForApplication(linkedPrograms_, application->desktopId, program,
+                                        executable);
 }
 
 void CHidWnd::LaunchKeyProgram(std::size_t keyIndex) {

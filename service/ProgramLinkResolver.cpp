@@ -47,7 +47,7 @@ ProgramLink launcherProgram(const fs::path& desktopFile, std::string_view search
     const auto program = DesktopEntryProgram(*entry);
     if (!program || !isValidUtf8(*program))
         return {};
-    ProgramLink link{utf8ToUtf16(*program), {}};
+    ProgramLink link{utf8ToUtf16(*program), {}, {}};
     const fs::path path = *program;
     const auto file =
         path.is_absolute() ? std::optional<fs::path>(path) : FindInSearchPath(*program, searchPath);
@@ -62,8 +62,11 @@ ProgramLinks ResolveProgramLinks(const ProfileLinks& links, std::string_view sea
     ProgramLinks programs = LinksByFileName(links);
     for (auto& slot : programs) {
         for (ProgramLink& link : slot) {
-            if (const auto desktopFile = launcherFile(link.program))
+            if (const auto desktopFile = launcherFile(link.program)) {
                 link = launcherProgram(*desktopFile, searchPath);
+                // Its id, for desktops that name a window's application only by it.
+                link.desktopId = desktopFile->stem().string();
+            }
         }
     }
     return programs;

@@ -12,8 +12,10 @@ namespace vornik {
 // file (an absolute path whose name, or whose symbolic link's target, ends in
 // ".desktop") names the program its Exec starts (DesktopEntryProgram); a bare
 // name found along `searchPath` adds that file's canonical path, and so does
-// an absolute program that exists. A launcher that is missing, unreadable, not
-// an application or without a program names nothing.
+// an absolute program that exists. A link to a desktop file also keeps the
+// file's id (its name without ".desktop"), even when the file names nothing
+// that runs. A launcher that is missing, unreadable, not an application or
+// without a program names no program.
 //
 // Reads every linked desktop file once: the service calls it when it reads
 // the links, not on each foreground check.

@@ -86,43 +86,43 @@ struct ProgramCase {
 TEST(LinkedProgramTest, ALinkWithAPathNamesTheProgramAtThatPathToo) {
     const std::vector<ProgramCase> cases = {
         {"same file under another name (a symbolic link's target)",
-         {{2, {u"browser", "/usr/lib/browser-esr/browser-esr"}}},
+         {{2, {u"browser", "/usr/lib/browser-esr/browser-esr", {}}}},
          "browser-esr",
          "/usr/lib/browser-esr/browser-esr",
          2},
         {"same name in another folder still counts, as ordinary links do",
-         {{2, {u"/opt/game/run", "/opt/game/run"}}},
+         {{2, {u"/opt/game/run", "/opt/game/run", {}}}},
          "run",
          "/usr/games/run",
          2},
         {"another file under another name",
-         {{2, {u"browser", "/usr/lib/browser"}}},
+         {{2, {u"browser", "/usr/lib/browser", {}}}},
          "editor",
          "/usr/bin/editor",
          std::nullopt},
         {"a foreground without a path matches by name only",
-         {{2, {u"browser", "/usr/bin/x"}}},
+         {{2, {u"browser", "/usr/bin/x", {}}}},
          "x",
          "",
          std::nullopt},
         {"a link that names nothing never matches, not even an empty path",
-         {{2, {u"", ""}}},
+         {{2, {u"", "", {}}}},
          "run",
          "",
          std::nullopt},
         {"lowest slot wins between a path and a name",
-         {{4, {u"run", ""}}, {1, {u"other", "/opt/game/run"}}},
+         {{4, {u"run", "", {}}}, {1, {u"other", "/opt/game/run", {}}}},
          "run",
          "/opt/game/run",
          1},
         {"the on-screen display blocks even when linked by path",
-         {{3, {u"display", "/usr/bin/OSD"}}},
+         {{3, {u"display", "/usr/bin/OSD", {}}}},
          "OSD",
          "/usr/bin/OSD",
          std::nullopt,
          true},
         {"a name that is not UTF-8 still matches by path",
-         {{5, {u"game", "/opt/game/\xff"}}},
+         {{5, {u"game", "/opt/game/\xff", {}}}},
          "\xff",
          "/opt/game/\xff",
          5},
@@ -136,6 +136,47 @@ TEST(LinkedProgramTest, ALinkWithAPathNamesTheProgramAtThatPathToo) {
             FindLinkedSlot(links, c.foregroundName, c.foregroundExecutable);
         EXPECT_EQ(match.slot, c.slot);
         EXPECT_EQ(match.blocked, c.blocked);
+    }
+}
+
+TEST(LinkedProgramTest, AnApplicationKnownOnlyByItsAppId) {
+    ProgramLinks links = LinksByFileName(makeLinks({{4, 0, u"writer"}, {5, 0, u"OSD"}}));
+    links[2][1] = {u"/usr/bin/writer-launcher", {}, "org.example.Writer"};
+    links[1][0] = {u"calc", "/usr/lib/calc/calc", {}};
+    const struct {
+        const char* what;
+        std::string desktopId;
+        std::string program;
+        std::filesystem::path path;
+        std::optional<std::size_t> slot;
+        bool blocked = false;
+    } cases[] = {
+        {"a link to its desktop file wins over a higher slot naming its program",
+         "org.example.Writer",
+         "writer",
+         {},
+         2},
+        {"its program by name when no link has its desktop id",
+         "org.example.Other",
+         "writer",
+         {},
+         4},
+        {"a link to the desktop file alone", "org.example.Writer", "", {}, 2},
+        {"its program by path", "calculator", "calc-bin", "/usr/lib/calc/calc", 1},
+        {"desktop ids compare exactly", "org.example.writer", "", {}, std::nullopt},
+        {"the on-screen display blocks even a linked id",
+         "org.example.Writer",
+         "OSD",
+         {},
+         std::nullopt,
+         true},
+        {"nothing linked", "org.example.None", "none", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const LinkedSlotMatch match =
+            FindLinkedSlotForApplication(links, c.desktopId, c.program, c.path);
+        EXPECT_EQ(match.slot, c.slot) << c.what;
+        EXPECT_EQ(match.blocked, c.blocked) << c.what;
     }
 }
 

@@ -5,6 +5,13 @@
 #include "platform/ForegroundProcess.h"
 #include "tests/unit/service/ServiceWindowFixture.h"
 
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -39,12 +46,16 @@ protected:
         // This test program, linked to slot 3.
         const auto self = ProcessExecutable(getpid());
         ASSERT_TRUE(self);
+        linkSlotThree(self->executable.string());
+        ASSERT_NE(window->settings().ProfileIndex, 3);
+    }
+
+    void linkSlotThree(const std::string& link) {
         PROFILE_DATA profile{};
         ReadProfileFile(DataFolder(), u"Profile 3", {}, profile);
-        setFieldText(profile.LinkExe[0], utf8ToUtf16(self->executable.string()));
+        setFieldText(profile.LinkExe[0], utf8ToUtf16(link));
         ASSERT_TRUE(WriteProfileFile(DataFolder(), u"Profile 3", {}, profile));
         window->send(msg::kLoadSettings, 0, 0);
-        ASSERT_NE(window->settings().ProfileIndex, 3);
     }
 
     PushingSource* source = nullptr;
@@ -66,6 +77,26 @@ TEST_F(ForegroundSwitchTest, UnknownOrUndescribedFocusKeepsTheProfile) {
     source->focus(ForegroundWindow{0x7FFFFFF0, {}, {}, {}}); // a process that is gone
     EXPECT_EQ(window->settings().ProfileIndex, before);
     EXPECT_TRUE(hid->writes().empty());
+}
+
+TEST_F(ForegroundSwitchTest, AWindowKnownOnlyByItsAppIdSwitchesThroughItsDesktopFile) {
+    // An installed launcher, linked by its file; the window names it by id.
+    const std::filesystem::path applications =
+        std::filesystem::path(qPrintable(qEnvironmentVariable("HOME"))) / "apps" / "applications";
+    std::filesystem::create_directories(applications);
+    qputenv("XDG_DATA_HOME", QByteArray(applications.parent_path().c_str()));
+    const auto launcher = applications / "org.example.Painter.desktop";
+    std::ofstream(launcher) << "[Desktop Entry]\nType=Application\nName=Painter\n"
+                               "Exec=painter-not-installed %U\nStartupWMClass=Painter\n";
+    linkSlotThree(launcher.string());
+
+    source->focus(ForegroundWindow{0, "org.example.Other", "other", {}});
+    EXPECT_NE(window->settings().ProfileIndex, 3);
+    for (const char* appId : {"org.example.Painter", "Painter", "painter-not-installed"}) {
+        window->send(msg::kSelectProfile, 0, 0);
+        source->focus(ForegroundWindow{0, appId, "a picture", {}});
+        EXPECT_EQ(window->settings().ProfileIndex, 3) << appId;
+    }
 }
 
 TEST_F(ForegroundSwitchTest, NoSwitchWhileTheKeyboardIsAway) {
