@@ -81,6 +81,10 @@ Q_SIGNALS:
     void busLost();
 
 protected:
+    // The connection that owns this window's name, for objects that a window
+    // offers beside its own (the service's foreground status).
+    [[nodiscard]] QDBusConnection busConnection() const { return connection_; }
+
     bool event(QEvent* event) override;
     virtual std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
                                        std::int64_t lParam);

@@ -35,6 +35,8 @@ CHidWnd::~CHidWnd() {
     if (windowExists(windows::osd()))
         postWindowMessage(windows::osd(), msg::kDestroy, 0, 0);
     stopTimer(kForegroundTimer);
+    if (foregroundStatus_ && isOnBus())
+        busConnection().unregisterObject(QString::fromLatin1(ForegroundStatus::kObjectPath));
     driver_.setNotifyWindow(nullptr);
 }
 
@@ -57,6 +59,11 @@ void CHidWnd::OnCreate() {
         if (watchingForeground_)
             CheckForegroundProgram();
     });
+    foregroundStatus_ = std::make_unique<ForegroundStatus>(*foreground_);
+    if (isOnBus())
+        busConnection().registerObject(QString::fromLatin1(ForegroundStatus::kObjectPath),
+                                       foregroundStatus_.get(),
+                                       QDBusConnection::ExportScriptableSlots);
 }
 
 std::int64_t CHidWnd::windowMessage(std::uint32_t message, std::int64_t wParam,

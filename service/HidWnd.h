@@ -7,6 +7,7 @@
 #include "device/USBDriver.h"
 #include "platform/BusWindow.h"
 #include "platform/ForegroundSource.h"
+#include "service/ForegroundStatus.h"
 #include "service/ServiceContext.h"
 
 #include <cstdint>
@@ -120,6 +121,7 @@ private:
     ProgramLinks linkedPrograms_{};                // links_ as the foreground check compares them
     std::unique_ptr<ForegroundSource> foreground_; // keeps its desktop connection
     bool watchingForeground_ = false;              // while the keyboard is plugged in
+    std::unique_ptr<ForegroundStatus> foregroundStatus_; // answers `vornikctl status`
     std::int32_t heldFunction_ = 0;  // function 0x161..0x163 left pending by a key press
     std::int32_t savedProfile_ = -1; // slot to return to after a temporary switch
 };

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QStringList>
 
 #include <cstdio>
@@ -177,11 +178,30 @@ int uploadLightingVerb(const QStringList& args) {
     return slot ? postToService({{kService, vornik::msg::kSwitchProfile, *slot, 0}}) : kExitUsage;
 }
 
+// The service's foreground source and the program it sees; nothing from a
+// service that does not answer.
+void printForeground() {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService.busName(), QStringLiteral("/Foreground"), QStringLiteral("org.vornik.Foreground"),
+        QStringLiteral("Describe"));
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return;
+    const QStringList described = reply.arguments().constFirst().toStringList();
+    if (described.size() != 2)
+        return;
+    printLine(stdout, QStringLiteral("foreground source: %1").arg(described[0]));
+    printLine(stdout, QStringLiteral("foreground: %1")
+                          .arg(described[1].isEmpty() ? QStringLiteral("unknown") : described[1]));
+}
+
 int statusVerb(const QStringList&) {
     const bool running = busReachable() && vornik::windowExists(kService);
     printLine(stdout,
               QStringLiteral("service:  %1")
                   .arg(running ? QStringLiteral("running") : QStringLiteral("not running")));
+    if (running)
+        printForeground();
     const auto dataFolder = vornik::DataFolder();
     const auto configPath = vornik::configFilePath(dataFolder);
     if (!std::filesystem::exists(configPath)) {
@@ -229,7 +249,7 @@ const Verb kVerbs[] = {
     {"broadcast", "NAME WPARAM LPARAM", "send a registered message to every top-level window", 3,
      broadcastVerb},
     {"windows", "", "list the suite's windows on the session bus", 0, windowsVerb},
-    {"status", "", "the service, the keyboard, its firmware, the active slot and the profiles", 0,
+    {"status", "", "the service, its foreground source, the keyboard, the active slot and more", 0,
      statusVerb},
     {"switch", "SLOT", "make slot 0-5 the keyboard's active slot (nothing is saved)", 1,
      switchVerb},

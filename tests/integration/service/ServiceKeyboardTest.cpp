@@ -200,6 +200,9 @@ TEST_F(ServiceKeyboardTest, VornikctlDrivesTheService) {
     };
     const QStringList status = vornikctl({QStringLiteral("status")});
     EXPECT_TRUE(status.contains(QStringLiteral("service:  running")));
+    // No display and no sway here: the X11 source, seeing nothing.
+    EXPECT_TRUE(status.contains(QStringLiteral("foreground source: x11")));
+    EXPECT_TRUE(status.contains(QStringLiteral("foreground: unknown")));
     EXPECT_TRUE(status.contains(QStringLiteral("keyboard: plugged in")));
     EXPECT_TRUE(status.contains(QStringLiteral("firmware: 15")));
     EXPECT_TRUE(status.contains(QStringLiteral("slot 0:   Profile 0 (active)")));

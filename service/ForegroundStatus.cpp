@@ -1,0 +1,25 @@
+#include "ForegroundStatus.h"
+
+#include "platform/ForegroundProcess.h"
+
+namespace vornik {
+
+QStringList ForegroundStatus::describe(ForegroundSource& source) {
+    const QString name =
+        QString::fromUtf8(source.name().data(), static_cast<qsizetype>(source.name().size()));
+    const auto window = source.current();
+    if (!window)
+        return {name, QString()};
+    QString program;
+    if (const auto process = ProcessExecutable(window->pid))
+        program = QString::fromStdString(process->executable.string());
+    else if (!window->appId.empty())
+        program = QStringLiteral("app id ") + QString::fromStdString(window->appId);
+    else if (!window->windowClass.empty())
+        program = QStringLiteral("class ") + QString::fromStdString(window->windowClass);
+    if (!window->title.empty())
+        program += QStringLiteral(" \"%1\"").arg(QString::fromStdString(window->title));
+    return {name, program.trimmed()};
+}
+
+} // namespace vornik
