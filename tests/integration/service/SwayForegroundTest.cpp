@@ -1,0 +1,93 @@
+// Linked programs under sway: a headless sway, two Wayland windows with their
+// own app ids and programs, the focus moved with swaymsg, and the service
+// following sway's window events.
+#include "base/Utf16.h"
+#include "config/ProfileFiles.h"
+#include "tests/integration/service/ServiceFixture.h"
+#include "tests/integration/service/SwaySession.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+using namespace vornik;
+using vornik::test::ChildProcess;
+using namespace std::chrono_literals;
+
+namespace {
+
+class SwayForegroundTest : public vornik::test::ServiceWithKeyboard {
+protected:
+    void SetUp() override {
+        if (!test::SwaySession::available())
+            GTEST_SKIP() << "sway is not installed (scripts/setup.sh installs it)";
+        sway = std::make_unique<test::SwaySession>();
+        ASSERT_TRUE(sway->running()) << "sway did not start";
+
+        // The same window program under two names: only one is linked.
+        const auto home = std::filesystem::path(qPrintable(qEnvironmentVariable("HOME")));
+        linkedProgram = home / "linked-window";
+        std::filesystem::copy_file(
+            qPrintable(ChildProcess::builtProgram(QStringLiteral("app-id-test-window"))),
+            linkedProgram);
+        linked = openWindow(QString::fromStdString(linkedProgram.string()),
+                            QStringLiteral("org.example.Linked"));
+        plain = openWindow(ChildProcess::builtProgram(QStringLiteral("app-id-test-window")),
+                           QStringLiteral("org.example.Plain"));
+        // The last window opened has the focus when the service starts.
+        start({QStringLiteral("SWAYSOCK=") + sway->ipcSocket()});
+        PROFILE_DATA profile{};
+        ReadProfileFile(DataFolder(), u"Profile 3", {}, profile);
+        setFieldText(profile.LinkExe[0], utf8ToUtf16(linkedProgram.string()));
+        ASSERT_TRUE(WriteProfileFile(DataFolder(), u"Profile 3", {}, profile));
+        sendWindowMessage(vornik::test::kService, 0x651, 0, 0); // reread settings and links
+        ctl({QStringLiteral("reset")});
+    }
+
+    std::unique_ptr<ChildProcess> openWindow(const QString& program, const QString& appId) {
+        auto window = std::make_unique<ChildProcess>(
+            program, QStringList{appId},
+            QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland"),
+                        QStringLiteral("WAYLAND_DISPLAY=") + sway->waylandSocket()});
+        EXPECT_TRUE(window->waitForLine(QStringLiteral("shown")));
+        EXPECT_TRUE(test::processEventsUntil(
+            [&] { return sway->command(QStringLiteral("[app_id=\"%1\"] focus").arg(appId)); }));
+        return window;
+    }
+
+    QStringList status() {
+        ChildProcess tool(ChildProcess::builtProgram(QStringLiteral("vornikctl")),
+                          {QStringLiteral("status")});
+        EXPECT_TRUE(tool.waitForExit());
+        return tool.lines();
+    }
+
+    std::unique_ptr<test::SwaySession> sway;
+    std::filesystem::path linkedProgram;
+    std::unique_ptr<ChildProcess> linked;
+    std::unique_ptr<ChildProcess> plain;
+};
+
+} // namespace
+
+TEST_F(SwayForegroundTest, FocusOnALinkedProgramSwitchesAndAnUnlinkedOneChangesNothing) {
+    EXPECT_TRUE(status().contains(QStringLiteral("foreground source: sway")));
+    test::processEventsUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(written().isEmpty()) << "the unlinked window had the focus";
+
+    ASSERT_TRUE(sway->command(QStringLiteral("[app_id=\"org.example.Linked\"] focus")));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return written().contains(QStringLiteral("0a03030000000000")); }, 5s));
+    EXPECT_EQ(state()[QStringLiteral("active_slot")].toInt(), 3);
+    EXPECT_TRUE(frame->waitForLine(QStringLiteral("VORNIK/VORNIK message 658 0 3")));
+    const QStringList seen = status();
+    EXPECT_TRUE(seen.filter(QStringLiteral("foreground: "))
+                    .join(u' ')
+                    .contains(QString::fromStdString(linkedProgram.string())))
+        << seen.join(u'\n').toStdString();
+
+    ctl({QStringLiteral("reset")});
+    ASSERT_TRUE(sway->command(QStringLiteral("[app_id=\"org.example.Plain\"] focus")));
+    test::processEventsUntil([] { return false; }, 1500ms);
+    EXPECT_TRUE(written().isEmpty());
+}
