@@ -19,6 +19,8 @@ packages=(
     # Arial's metric twin for the on-screen display, and Tahoma's (with the
     # Windows-compatible fonts) for the skinned windows.
     fonts-liberation2 fonts-wine
+    # Building the Debian package and checking it as Debian does.
+    dpkg-dev file lintian desktop-file-utils appstream man-db bash-completion
 )
 
 missing=()
