@@ -45,11 +45,16 @@ std::string execArgument(const std::string& program) {
     return quoted + '"';
 }
 
+// TryExec makes the session skip the entry once the suite is uninstalled,
+// which leaves the user's folders, and so this entry, alone.
 std::string entryText(const std::filesystem::path& program) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Vornik\n"
            "Comment=Opens the keyboard configurator at login\n"
+           "TryExec=" +
+           program.string() +
+           "\n"
            "Exec=" +
            execArgument(program.string()) +
            "\n"

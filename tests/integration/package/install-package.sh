@@ -112,6 +112,8 @@ wait_for 30 /usr/bin/vornikctl find VORNIK/VORNIK \
     || fail "the configurator did not open the installed page: $(cat "$work/frame.log")"
 grep -qx 'Exec=/usr/lib/vornik/bin/vornik' "$XDG_CONFIG_HOME/autostart/vornik.desktop" \
     || fail "the configurator wrote no autostart entry"
+desktop-file-validate "$XDG_CONFIG_HOME/autostart/vornik.desktop" \
+    || fail "the autostart entry does not validate"
 for pid in "${processes[@]}"; do kill "$pid" 2>/dev/null || true; done
 processes=()
 

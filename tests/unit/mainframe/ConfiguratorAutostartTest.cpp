@@ -66,6 +66,7 @@ TEST(ConfiguratorAutostart, WritesTheEntryWhenOnAndRemovesItWhenOff) {
     EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u);
     EXPECT_NE(text.find("\nType=Application\n"), std::string::npos);
     EXPECT_NE(text.find("\nExec=/usr/bin/vornik\n"), std::string::npos);
+    EXPECT_NE(text.find("\nTryExec=/usr/bin/vornik\n"), std::string::npos);
     EXPECT_NE(text.find("\nIcon=vornik\n"), std::string::npos);
 
     // Another program path replaces the entry.
