@@ -89,10 +89,8 @@ bool writeAtomically(const std::filesystem::path& path, const std::string& text)
 bool AutorunWanted(const std::filesystem::path& dataFolder) {
     const SettingKey& key = autorunKey();
     const IniFile config(configFilePath(dataFolder));
-    std::int32_t value = config.readInt(kSettingSection, key.key, key.missingValue);
-    if (value < key.min || value > key.max)
-        value = key.replacement;
-    return value != 0;
+    // The settings replace a value outside 0 to 1 with 1, so all but 0 is on.
+    return config.readInt(kSettingSection, key.key, key.missingValue) != 0;
 }
 
 std::filesystem::path AutostartEntryPath(const std::filesystem::path& configHome) {
