@@ -5,10 +5,31 @@ set(VORNIK_RUNTIME_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/runtime-exports.map)
 
 # The suite's own shared libraries live in a private folder, the same below
 # the build tree as below the install prefix, so that one relative RPATH
-# works from both.
-set(VORNIK_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/vornik)
+# works from both. Nothing outside the suite links them, so the folder has
+# no multiarch part, whatever the prefix (/usr/lib/vornik when packaged).
+set(VORNIK_PRIVATE_LIBDIR lib/vornik)
+# Installed, the programs live in the private folder too, with the skin and
+# the helper programs they find beside themselves (bin/ is for programs only);
+# bin/ holds links to the ones a user starts. Their RPATH serves the build
+# tree (bin/ beside lib/vornik/) and the install.
+set(VORNIK_PROGRAM_INSTALL_DIR ${VORNIK_PRIVATE_LIBDIR}/bin)
 set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
-set(CMAKE_INSTALL_RPATH "$ORIGIN/../${VORNIK_PRIVATE_LIBDIR}")
+set(CMAKE_INSTALL_RPATH "$ORIGIN/../${VORNIK_PRIVATE_LIBDIR}:$ORIGIN/..")
+
+# vornik_install_program(TARGET [COMMAND])
+# Installs the program TARGET into the program folder; COMMAND adds its link
+# in bin/, for the programs a user or the session starts by name.
+function(vornik_install_program target)
+    cmake_parse_arguments(ARG "COMMAND" "" "" ${ARGN})
+    install(TARGETS ${target} RUNTIME DESTINATION ${VORNIK_PROGRAM_INSTALL_DIR})
+    if(ARG_COMMAND)
+        set(link ${CMAKE_BINARY_DIR}/commands/${target})
+        file(RELATIVE_PATH to_program /${CMAKE_INSTALL_BINDIR} /${VORNIK_PROGRAM_INSTALL_DIR}/${target})
+        file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/commands)
+        file(CREATE_LINK ${to_program} ${link} SYMBOLIC)
+        install(FILES ${link} DESTINATION ${CMAKE_INSTALL_BINDIR})
+    endif()
+endfunction()
 
 # vornik_public_folder(TARGET FOLDER)
 # Gives TARGET, and whoever links it, the source folder FOLDER (relative to the

@@ -1,10 +1,13 @@
 // vornik: the configurator. One frame per user: a second start brings the
 // running frame to the front and ends.
+#include "base/ConfigHome.h"
 #include "base/WindowMessages.h"
+#include "config/DataFolder.h"
 #include "config/RegistryStore.h"
 #include "config/UserRegistryKey.h"
 #include "controls/SkinFonts.h"
 #include "mainframe/CMainFrameDlg.h"
+#include "mainframe/ConfiguratorAutostart.h"
 #include "platform/Folders.h"
 #include "platform/InstanceLock.h"
 #include "platform/WindowDirectory.h"
@@ -45,6 +48,9 @@ int main(int argc, char* argv[]) {
     }
     QApplication::setWindowIcon(programIcon());
     AddSkinFonts();
+    // The settings decide whether the next login opens the configurator; a
+    // folder that cannot be written only costs that.
+    UpdateAutostartEntry(userConfigHome(), AutorunWanted(DataFolder()), programFolder() / "vornik");
 
     RegistryStore registry = RegistryStore::openDefault();
     EnsureUserRegistryKey(registry);

@@ -14,6 +14,8 @@ packages=(
     libxkbcommon-dev libxkbcommon-x11-dev libxcb-xkb-dev libxcb1-dev libxcb-shape0-dev libxcb-xtest0-dev xkb-data x11-xkb-utils
     libxcb-xinput-dev libevdev-dev
     dbus-daemon libglib2.0-bin systemd
+    # Building the Debian package and checking it as Debian does.
+    dpkg-dev file lintian desktop-file-utils appstream man-db bash-completion
     xvfb xauth jwm xdotool
     clang libclang-rt-14-dev
     # Arial's metric twin for the on-screen display, and Tahoma's (with the

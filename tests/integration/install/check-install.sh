@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the files that start
-# the real suite: the programs, the systemd user unit, D-Bus activation by
+# the real suite: the programs and their links in bin/, the systemd user unit, D-Bus activation by
 # the service window's name, the udev rule, the skin, the device folder with
 # its registry drop-in, and the configurator's desktop entry and icons.
 set -euo pipefail
@@ -10,15 +10,22 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*"; exit 1; }
 
+# The programs live in the private program folder with the skin they read;
+# bin/ links to those that users and the session start by name.
+programs=$prefix/lib/vornik/bin
 for program in vornik vornikhid vornikctl vornik-kbsim glimmet OSD; do
-    [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing"
+    [ -x "$programs/$program" ] || fail "lib/vornik/bin/$program is missing"
     # The suite's own libraries come from the private folder beside the
     # install, never from the build tree.
-    libraries=$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/$program")
-    ! grep -q 'not found' <<<"$libraries" || fail "bin/$program misses a library: $libraries"
-    ! grep -q "$build" <<<"$libraries" || fail "bin/$program loads from the build tree"
-    grep -q "$prefix/bin/../lib[^ ]*/vornik/libvornik_platform.so" <<<"$libraries" \
-        || [ "$program" = vornik-kbsim ] || fail "bin/$program does not load the installed runtime"
+    libraries=$(env -u LD_LIBRARY_PATH ldd "$programs/$program")
+    ! grep -q 'not found' <<<"$libraries" || fail "$program misses a library: $libraries"
+    ! grep -q "$build" <<<"$libraries" || fail "$program loads from the build tree"
+    grep -q "$programs/\.\./libvornik_platform.so" <<<"$libraries" \
+        || [ "$program" = vornik-kbsim ] || fail "$program does not load the installed runtime"
+done
+for command in vornik vornikhid vornikctl vornik-kbsim; do
+    [ "$(readlink -f "$prefix/bin/$command")" = "$(readlink -f "$programs/$command")" ] \
+        || fail "bin/$command does not lead to the program folder"
 done
 "$prefix/bin/vornikctl" --help >/dev/null 2>&1 || [ $? -ne 127 ] || fail "vornikctl does not start"
 unit="$prefix/lib/systemd/user/vornikhid.service"
@@ -47,7 +54,7 @@ grep -q 'ATTRS{idVendor}=="258a", ATTRS{idProduct}=="0090", TAG+="uaccess"' "$ru
 # pages read in the keyboard's device folder.
 for file in Strings.xml FrameSkins.xml FrameButtons.xml skins/Frame_Mask.bmp \
             skins/updatebar_Mask.bmp skins/updatebar_n.jpg FrameSkins/Warn/Warn0_Normal.png; do
-    [ -f "$prefix/bin/$file" ] || fail "bin/$file is missing"
+    [ -f "$programs/$file" ] || fail "lib/vornik/bin/$file is missing"
 done
 device=$(echo "$prefix"/lib*/vornik/devices/*/)
 for file in Skins.xml Strings.xml Buttons.xml KeyboardButtons.xml table.xml Skins/Main_Mask.bmp \
