@@ -205,6 +205,15 @@ public:
         connection->activeWindowAtom_ = *activeWindow;
         connection->wmPidAtom_ = *wmPid;
         connection->wmNameAtom_ = *wmName;
+        // The window manager changes _NET_ACTIVE_WINDOW on the root window;
+        // its property events tell of a new foreground at once.
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(connection->c_, connection->root_, XCB_CW_EVENT_MASK, &mask);
+        {
+            SigpipeGuard guard;
+            if (xcb_flush(connection->c_) <= 0)
+                return nullptr;
+        }
         return connection;
     }
 
@@ -214,6 +223,20 @@ public:
     }
 
     bool alive() const { return c_ != nullptr && xcb_connection_has_error(c_) == 0; }
+    int descriptor() const { return xcb_get_file_descriptor(c_); }
+
+    // Takes every event the server sent so far, read or still on the socket;
+    // true when one of them told of a new active window.
+    bool activeWindowChanged() {
+        bool changed = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == activeWindowAtom_)
+                changed = true;
+            std::free(event);
+        }
+        return changed;
+    }
 
     // False when the connection can no longer be used (broken or silent).
     // `window` stays empty when no window is active: under Xwayland that is
@@ -416,6 +439,14 @@ std::optional<ForegroundWindow> ForegroundProcessFinder::window() {
         return std::nullopt;
     }
     return found;
+}
+
+int ForegroundProcessFinder::eventDescriptor() const {
+    return connection_ && connection_->alive() ? connection_->descriptor() : -1;
+}
+
+bool ForegroundProcessFinder::activeWindowChanged() {
+    return connection_ && connection_->alive() && connection_->activeWindowChanged();
 }
 
 std::optional<ForegroundProcess> ForegroundProcessFinder::find() {

@@ -32,7 +32,8 @@ struct ForegroundProcess {
 // window of another machine) nothing is found.
 //
 // The connection is opened on first use and kept, since the check runs every
-// few seconds; after the server goes away the next call connects again. The
+// few seconds; after the server goes away the next call connects again. It
+// also listens for the window manager's changes of the active window. The
 // handshake and every reply are awaited for a bounded time, so a server that
 // stops answering costs one timeout per call, never a hang.
 class ForegroundProcessFinder {
@@ -49,6 +50,14 @@ public:
     [[nodiscard]] std::optional<ForegroundWindow> window();
     // The active window's program; empty when its pid is unknown.
     [[nodiscard]] std::optional<ForegroundProcess> find();
+
+    // The kept connection's descriptor, readable when the server has sent
+    // events; -1 while there is no working connection (the next window()
+    // makes one).
+    [[nodiscard]] int eventDescriptor() const;
+    // True when the server told of a new active window since the last call.
+    // Takes the events from the descriptor and those replies brought along.
+    [[nodiscard]] bool activeWindowChanged();
 
 private:
     class Connection;

@@ -98,6 +98,10 @@ private:
     // The slot linked to the application of a window known only by its app
     // id; `program` is set to the program's name, for the trace.
     LinkedSlotMatch ApplicationSlot(const std::string& appId, std::string& program) const;
+    // The slot of a program known by another name than its file: the path a
+    // wrapper kept in argv[0], the script an interpreter runs, the Flatpak
+    // application id. Names `program` when one matches.
+    LinkedSlotMatch LaunchSlot(pid_t pid, std::string& program) const;
     // Starts or stops following the foreground as the keyboard comes and goes.
     void WatchForeground(bool plugged);
     void ShowOsd(const std::u16string& text);

@@ -5,6 +5,7 @@
 #include "platform/ForegroundProcess.h"
 #include "platform/InstalledApplications.h"
 #include "platform/LaunchTarget.h"
+#include "platform/ProcessLaunch.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/SearchPath.h"
 #include "platform/Trace.h"
@@ -55,6 +56,8 @@ void CHidWnd::CheckForegroundProgram() {
             return; // gone already, or not ours to inspect
         program = foreground->fileName;
         match = FindLinkedSlot(linkedPrograms_, foreground->fileName, foreground->executable);
+        if (!match.slot && !match.blocked)
+            match = LaunchSlot(window->pid, program);
     } else if (!window->appId.empty()) {
         match = ApplicationSlot(window->appId, program);
     } else {
@@ -66,6 +69,41 @@ void CHidWnd::CheckForegroundProgram() {
     qCDebug(lcService) << "foreground program" << program.c_str() << "is linked to slot" << slot;
     commands_.SelectProfile(slot); // the switch is made even if the keyboard fails it
     ActivateProfile(slot, false);
+}
+
+LinkedSlotMatch CHidWnd::LaunchSlot(pid_t pid, std::string& program) const {
+    const auto launch = ProcessLaunchOf(pid);
+    if (!launch)
+        return {};
+    LinkedSlotMatch best;
+    auto take = [&](const LinkedSlotMatch& match, const std::string& name) {
+        best.blocked = best.blocked || match.blocked;
+        if (match.slot && (!best.slot || *match.slot < *best.slot)) {
+            best.slot = match.slot;
+            program = name;
+        }
+    };
+    for (const auto& path : {launch->startedAs, launch->script}) {
+        if (path.empty())
+            continue;
+        // A bare name was looked up along PATH when the program started.
+        const auto file = path.has_parent_path()
+                              ? std::optional(path)
+                              : FindInSearchPath(path.string(), ProgramSearchPath());
+        std::filesystem::path executable;
+        if (file && file->is_absolute()) {
+            std::error_code error;
+            executable = std::filesystem::canonical(*file, error);
+        }
+        take(FindLinkedSlot(linkedPrograms_, path.filename().string(), executable),
+             path.filename().string());
+    }
+    if (!launch->flatpakId.empty())
+        take(FindLinkedSlotForApplication(linkedPrograms_, launch->flatpakId, launch->flatpakId),
+             launch->flatpakId);
+    if (best.blocked)
+        best.slot.reset();
+    return best;
 }
 
 LinkedSlotMatch CHidWnd::ApplicationSlot(const std::string& appId, std::string& program) const {

@@ -3,6 +3,9 @@
 // normal test command, which has no display of its own.
 #include "platform/ForegroundProcess.h"
 
+#include "platform/X11ForegroundSource.h"
+#include "tests/support/EventLoop.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -348,6 +352,49 @@ TEST_F(ForegroundProcessTest, AStoppedServerNeverHangsTheCheck) {
     }
     server_->process().signal(SIGCONT);
     EXPECT_TRUE(findWithin(finder, window));
+}
+
+} // namespace
+} // namespace vornik
+
+namespace vornik {
+namespace {
+
+std::chrono::microseconds cpuTimeUsed() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+TEST_F(ForegroundProcessTest, TheX11SourceTellsOfEachNewActiveWindowUnasked) {
+    ASSERT_TRUE(startServer());
+    ASSERT_TRUE(startWindowManager());
+    X11ForegroundSource source(server_->display());
+    int told = 0;
+    source.setChangeCallback([&] { ++told; });
+
+    for (int i = 0; i < 2; ++i) {
+        told = 0;
+        const Child& window = openWindow();
+        ASSERT_TRUE(test::processEventsUntil([&] { return told > 0; }))
+            << "no change told for window " << i;
+        ASSERT_TRUE(eventually([&] {
+            const auto now = source.current();
+            return now && now->pid == window.pid();
+        }));
+    }
+
+    // A server that goes away leaves its socket readable for good: the source
+    // stops watching it rather than spinning on it.
+    windows_.clear();
+    windowManager_.reset();
+    server_->process().stop();
+    test::processEventsUntil([] { return false; }, 200ms);
+    const auto before = cpuTimeUsed();
+    test::processEventsUntil([] { return false; }, 500ms);
+    EXPECT_LT(cpuTimeUsed() - before, 250ms);
+    EXPECT_EQ(source.current(), std::nullopt);
 }
 
 } // namespace

@@ -69,3 +69,20 @@ TEST_F(LinkedProgramTest, ALinkedLauncherSwitchesForTheProgramItsExecStarts) {
     EXPECT_TRUE(written().contains(QStringLiteral("0a03030000000000")));
     EXPECT_TRUE(frame->waitForLine(QStringLiteral("VORNIK/VORNIK message 658 0 3")));
 }
+
+TEST_F(LinkedProgramTest, AWrapperScriptLinkedToASlotSwitchesForTheProgramItStarts) {
+    // The wrapper hands over to the program under its own name, as many do.
+    const auto wrapper =
+        std::filesystem::path(qPrintable(qEnvironmentVariable("HOME"))) / "game-wrapper";
+    std::ofstream(wrapper) << "#!/bin/bash\nexec -a \"$0\" \""
+                           << ChildProcess::builtProgram("foreground-test-window").toStdString()
+                           << "\"\n";
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+    linkSlotThree(utf8ToUtf16(wrapper.string()));
+    ChildProcess running(QString::fromStdString(wrapper.string()), {},
+                         {QStringLiteral("DISPLAY=") + display});
+
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return state()[QStringLiteral("active_slot")].toInt() == 3; }, 6s));
+    EXPECT_TRUE(frame->waitForLine(QStringLiteral("VORNIK/VORNIK message 658 0 3")));
+}
