@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace vornik {
@@ -20,13 +18,6 @@ namespace vornik {
 
 // Writes a whole request (a few bytes, taken at once); false when the peer is gone.
 bool WriteHyprlandRequest(int fd, std::string_view request);
-
-// Asks `request` ("j/version") on the request socket and reads the reply up
-// to the server's close, waiting at most `limit` in all; empty when nothing
-// (or nothing but an endless reply) came in time. Blocks: for probing once.
-[[nodiscard]] std::optional<std::string> AskHyprland(const std::filesystem::path& requestSocket,
-                                                     std::string_view request,
-                                                     std::chrono::milliseconds limit);
 
 // Whether a Hyprland answers on its request socket within `limit`: its
 // version comes back as a JSON object.
