@@ -1,5 +1,7 @@
 #include "ForegroundSourceChoice.h"
 
+#include "platform/HyprlandForegroundSource.h"
+#include "platform/HyprlandSockets.h"
 #include "platform/SwayForegroundSource.h"
 #include "platform/SwayIpcSocket.h"
 #include "platform/Trace.h"
@@ -13,7 +15,8 @@ namespace vornik {
 
 namespace {
 
-// A live sway answers in well under a millisecond; the probe runs once at start.
+// A live sway or Hyprland answers in well under a millisecond; the probe runs
+// once at start.
 constexpr std::chrono::milliseconds kProbeLimit{500};
 
 std::string variable(const char* name) {
@@ -45,6 +48,41 @@ std::vector<std::filesystem::path> swaySocketsIn(const std::filesystem::path& fo
     return paths;
 }
 
+// Where older Hyprland releases put their instance folders.
+constexpr const char* kLegacyHyprlandFolder = "/tmp/hypr";
+
+// The request sockets of the Hyprland instances to try: the named one first,
+// then the others in the runtime folder, newest first (a crashed Hyprland
+// leaves its folder behind).
+std::vector<std::filesystem::path> hyprlandSocketsFor(const SessionHints& hints) {
+    std::vector<std::filesystem::path> instances;
+    const std::filesystem::path current = hints.runtimeFolder / "hypr";
+    if (!hints.hyprlandSignature.empty()) {
+        if (!hints.runtimeFolder.empty())
+            instances.push_back(current / hints.hyprlandSignature);
+        instances.push_back(std::filesystem::path(kLegacyHyprlandFolder) / hints.hyprlandSignature);
+    }
+    std::vector<std::filesystem::directory_entry> found;
+    std::error_code error;
+    if (!hints.runtimeFolder.empty())
+        for (std::filesystem::directory_iterator it(current, error), end; !error && it != end;
+             it.increment(error))
+            if (it->is_directory(error))
+                found.push_back(*it);
+    std::ranges::sort(found, [](const auto& a, const auto& b) {
+        std::error_code ea;
+        std::error_code eb;
+        return a.last_write_time(ea) > b.last_write_time(eb);
+    });
+    for (const auto& entry : found)
+        if (std::ranges::find(instances, entry.path()) == instances.end())
+            instances.push_back(entry.path());
+    std::vector<std::filesystem::path> sockets;
+    for (const auto& instance : instances)
+        sockets.push_back(HyprlandRequestSocket(instance));
+    return sockets;
+}
+
 } // namespace
 
 SessionHints SessionHints::fromEnvironment() {
@@ -52,6 +90,7 @@ SessionHints SessionHints::fromEnvironment() {
     hints.swaySocket = variable("SWAYSOCK");
     hints.runtimeFolder = variable("XDG_RUNTIME_DIR");
     hints.displayName = variable("DISPLAY");
+    hints.hyprlandSignature = variable("HYPRLAND_INSTANCE_SIGNATURE");
     return hints;
 }
 
@@ -66,17 +105,26 @@ ForegroundChoice ChooseForegroundBackend(const SessionHints& hints,
     for (const auto& socket : candidates)
         if (probes.swayAnswers && probes.swayAnswers(socket))
             return {ForegroundBackend::Sway, socket};
+    for (const auto& socket : hyprlandSocketsFor(hints))
+        if (probes.hyprlandAnswers && probes.hyprlandAnswers(socket))
+            return {ForegroundBackend::Hyprland, socket};
     return {ForegroundBackend::X11, {}};
 }
 
 std::unique_ptr<ForegroundSource> CreateForegroundSource(const SessionHints& hints) {
-    const ForegroundChoice choice =
-        ChooseForegroundBackend(hints, {[](const std::filesystem::path& socket) {
-                                    return SwaySocketAnswers(socket, kProbeLimit);
-                                }});
+    ForegroundProbes probes;
+    probes.swayAnswers = [](const std::filesystem::path& socket) {
+        return SwaySocketAnswers(socket, kProbeLimit);
+    };
+    probes.hyprlandAnswers = [](const std::filesystem::path& socket) {
+        return HyprlandSocketAnswers(socket, kProbeLimit);
+    };
+    const ForegroundChoice choice = ChooseForegroundBackend(hints, probes);
     std::unique_ptr<ForegroundSource> source;
     if (choice.backend == ForegroundBackend::Sway)
         source = std::make_unique<SwayForegroundSource>(choice.socket);
+    else if (choice.backend == ForegroundBackend::Hyprland)
+        source = std::make_unique<HyprlandForegroundSource>(choice.socket.parent_path());
     else
         source = std::make_unique<X11ForegroundSource>(hints.displayName);
     qCInfo(lcForeground) << "foreground source:" << source->name().data();

@@ -2,7 +2,9 @@
 // socket that answers decides.
 #include "platform/ForegroundSourceChoice.h"
 
+#include "platform/HyprlandSockets.h"
 #include "platform/SwayIpcSocket.h"
+#include "tests/unit/platform/FakeHyprlandServer.h"
 #include "tests/unit/platform/FakeSwayServer.h"
 
 #include <QString>
@@ -88,4 +90,73 @@ TEST(ForegroundSourceChoice, ASocketAnswersOnlyInSwaysFraming) {
         EXPECT_EQ(SwaySocketAnswers(server.path(), 2000ms), expected) << answer;
         reply.join();
     }
+}
+
+TEST(ForegroundSourceChoice, HyprlandAfterSwayByItsSignatureOrItsInstanceFolders) {
+    const fs::path folder = runtimeFolder();
+    // An instance folder left without a hint, as under a service started
+    // outside the compositor's environment.
+    fs::create_directories(folder / "hypr" / "unhinted");
+    const fs::path named = HyprlandRequestSocket(folder / "hypr" / "sig");
+    const fs::path legacy = HyprlandRequestSocket(fs::path("/tmp/hypr/sig"));
+    const fs::path unhinted = HyprlandRequestSocket(folder / "hypr" / "unhinted");
+    const fs::path sway = folder / "sway.sock";
+    const auto hints = [](std::string swaySocket, fs::path runtime, std::string signature) {
+        SessionHints hints;
+        hints.swaySocket = std::move(swaySocket);
+        hints.runtimeFolder = std::move(runtime);
+        hints.hyprlandSignature = std::move(signature);
+        return hints;
+    };
+
+    const struct {
+        const char* name;
+        SessionHints hints;
+        std::set<fs::path> answering;
+        ForegroundChoice expected;
+    } cases[] = {
+        {"the named instance answers",
+         hints("", folder, "sig"),
+         {named, legacy, unhinted},
+         {ForegroundBackend::Hyprland, named}},
+        {"an older release's instance in /tmp",
+         hints("", folder, "sig"),
+         {legacy, unhinted},
+         {ForegroundBackend::Hyprland, legacy}},
+        {"no signature: an instance in the runtime folder",
+         hints("", folder, ""),
+         {unhinted},
+         {ForegroundBackend::Hyprland, unhinted}},
+        {"no runtime folder: only /tmp",
+         hints("", {}, "sig"),
+         {legacy},
+         {ForegroundBackend::Hyprland, legacy}},
+        {"sway comes first",
+         hints(sway.string(), folder, "sig"),
+         {sway, named},
+         {ForegroundBackend::Sway, sway}},
+        {"nothing answers", hints("", folder, "sig"), {}, {ForegroundBackend::X11, {}}},
+    };
+    for (const auto& c : cases) {
+        const auto answers = [&](const fs::path& socket) { return c.answering.contains(socket); };
+        ForegroundProbes probes;
+        probes.swayAnswers = answers;
+        probes.hyprlandAnswers = answers;
+        const ForegroundChoice choice = ChooseForegroundBackend(c.hints, probes);
+        EXPECT_EQ(choice.backend, c.expected.backend) << c.name;
+        EXPECT_EQ(choice.socket, c.expected.socket) << c.name;
+    }
+}
+
+TEST(ForegroundSourceChoice, HyprlandAnswersWithItsVersionInTime) {
+    EXPECT_FALSE(HyprlandSocketAnswers(runtimeFolder() / "missing" / ".socket.sock", 100ms));
+    test::FakeHyprlandServer server(runtimeFolder() / "hypr" / "probed");
+    EXPECT_TRUE(HyprlandSocketAnswers(server.requestSocket(), 2000ms));
+    // Reads the question and never answers: the probe gives up after its limit.
+    server.setHung(true);
+    EXPECT_FALSE(HyprlandSocketAnswers(server.requestSocket(), 100ms));
+    // sway's socket in the same place speaks another protocol.
+    server.stop();
+    test::FakeSwayServer sway(server.requestSocket());
+    EXPECT_FALSE(HyprlandSocketAnswers(sway.path(), 100ms));
 }
