@@ -16,23 +16,31 @@ struct SessionHints {
     std::string swaySocket;              // $SWAYSOCK
     std::filesystem::path runtimeFolder; // $XDG_RUNTIME_DIR, where sway puts its socket
     std::string displayName;             // $DISPLAY (X11 or Xwayland)
+    std::string waylandDisplay;   // $WAYLAND_DISPLAY: a socket in the runtime folder or a path
+    std::string preferredBackend; // $VORNIK_FOREGROUND: a source's name, tried first
     [[nodiscard]] static SessionHints fromEnvironment();
 };
 
-enum class ForegroundBackend { X11, Sway };
+enum class ForegroundBackend { X11, Sway, Wlr };
 
 struct ForegroundChoice {
     ForegroundBackend backend = ForegroundBackend::X11;
-    std::filesystem::path socket; // the sway socket that answered
+    std::filesystem::path socket; // the socket that answered: sway's IPC or the Wayland one
 };
 
 // The probes, replaced in tests.
 struct ForegroundProbes {
     std::function<bool(const std::filesystem::path&)> swayAnswers;
+    // A Wayland compositor that offers the wlroots foreign-toplevel manager.
+    std::function<bool(const std::filesystem::path&)> wlrAnswers;
 };
 
-// sway when $SWAYSOCK, or else one of the sway-ipc.*.sock sockets in the
-// runtime folder, answers; X11 otherwise (it finds nothing without a display).
+// The first source that answers, in this order: sway when $SWAYSOCK, or else
+// one of the sway-ipc.*.sock sockets in the runtime folder, answers; wlr when
+// the Wayland socket offers the foreign-toplevel manager; X11 otherwise (it
+// finds nothing without a display). A source that tells the pid comes before
+// one that tells only an app id. The preferred backend, when it answers, is
+// taken before all others; a name no source has is ignored.
 [[nodiscard]] ForegroundChoice ChooseForegroundBackend(const SessionHints& hints,
                                                        const ForegroundProbes& probes);
 
