@@ -5,18 +5,21 @@
 #include "platform/SwayForegroundSource.h"
 #include "platform/SwayIpcSocket.h"
 #include "platform/Trace.h"
+#include "platform/WlrToplevelForegroundSource.h"
+#include "platform/WlrToplevelProbe.h"
 #include "platform/X11ForegroundSource.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace vornik {
 
 namespace {
 
-// A live sway or Hyprland answers in well under a millisecond; the probe runs
-// once at start.
+// A live compositor answers in well under a millisecond; the probes run once at start.
 constexpr std::chrono::milliseconds kProbeLimit{500};
 
 std::string variable(const char* name) {
@@ -83,19 +86,22 @@ std::vector<std::filesystem::path> hyprlandSocketsFor(const SessionHints& hints)
     return sockets;
 }
 
-} // namespace
-
-SessionHints SessionHints::fromEnvironment() {
-    SessionHints hints;
-    hints.swaySocket = variable("SWAYSOCK");
-    hints.runtimeFolder = variable("XDG_RUNTIME_DIR");
-    hints.displayName = variable("DISPLAY");
-    hints.hyprlandSignature = variable("HYPRLAND_INSTANCE_SIGNATURE");
-    return hints;
+// libwayland's rule: $WAYLAND_DISPLAY is a path when absolute, else a name in
+// the runtime folder, and "wayland-0" when unset.
+std::filesystem::path waylandSocket(const SessionHints& hints) {
+    const std::filesystem::path display =
+        hints.waylandDisplay.empty() ? "wayland-0" : hints.waylandDisplay;
+    if (display.is_absolute())
+        return display;
+    if (hints.runtimeFolder.empty())
+        return {};
+    return hints.runtimeFolder / display;
 }
 
-ForegroundChoice ChooseForegroundBackend(const SessionHints& hints,
-                                         const ForegroundProbes& probes) {
+using Probe = std::optional<ForegroundChoice> (*)(const SessionHints&, const ForegroundProbes&);
+
+std::optional<ForegroundChoice> probeSway(const SessionHints& hints,
+                                          const ForegroundProbes& probes) {
     std::vector<std::filesystem::path> candidates;
     if (!hints.swaySocket.empty())
         candidates.emplace_back(hints.swaySocket);
@@ -104,10 +110,77 @@ ForegroundChoice ChooseForegroundBackend(const SessionHints& hints,
             candidates.push_back(std::move(socket));
     for (const auto& socket : candidates)
         if (probes.swayAnswers && probes.swayAnswers(socket))
-            return {ForegroundBackend::Sway, socket};
+            return ForegroundChoice{ForegroundBackend::Sway, socket};
+    return std::nullopt;
+}
+
+std::optional<ForegroundChoice> probeHyprland(const SessionHints& hints,
+                                              const ForegroundProbes& probes) {
     for (const auto& socket : hyprlandSocketsFor(hints))
         if (probes.hyprlandAnswers && probes.hyprlandAnswers(socket))
-            return {ForegroundBackend::Hyprland, socket};
+            return ForegroundChoice{ForegroundBackend::Hyprland, socket};
+    return std::nullopt;
+}
+
+std::optional<ForegroundChoice> probeWlr(const SessionHints& hints,
+                                         const ForegroundProbes& probes) {
+    const std::filesystem::path socket = waylandSocket(hints);
+    if (!socket.empty() && probes.wlrAnswers && probes.wlrAnswers(socket))
+        return ForegroundChoice{ForegroundBackend::Wlr, socket};
+    return std::nullopt;
+}
+
+std::optional<ForegroundChoice> probeX11(const SessionHints&, const ForegroundProbes&) {
+    return ForegroundChoice{ForegroundBackend::X11, {}};
+}
+
+struct BackendProbe {
+    std::string_view name; // as $VORNIK_FOREGROUND names it
+    Probe probe;
+};
+
+// In the order they are tried; X11 always answers.
+constexpr BackendProbe kBackendProbes[] = {
+    {"sway", probeSway},
+    {"hyprland", probeHyprland},
+    {"wlr", probeWlr},
+    {"x11", probeX11},
+};
+
+} // namespace
+
+SessionHints SessionHints::fromEnvironment() {
+    SessionHints hints;
+    hints.swaySocket = variable("SWAYSOCK");
+    hints.runtimeFolder = variable("XDG_RUNTIME_DIR");
+    hints.displayName = variable("DISPLAY");
+    hints.hyprlandSignature = variable("HYPRLAND_INSTANCE_SIGNATURE");
+    hints.waylandDisplay = variable("WAYLAND_DISPLAY");
+    hints.preferredBackend = variable("VORNIK_FOREGROUND");
+    return hints;
+}
+
+ForegroundChoice ChooseForegroundBackend(const SessionHints& hints,
+                                         const ForegroundProbes& probes) {
+    const BackendProbe* preferred = nullptr;
+    if (!hints.preferredBackend.empty()) {
+        const auto named =
+            std::ranges::find(kBackendProbes, hints.preferredBackend, &BackendProbe::name);
+        if (named == std::end(kBackendProbes)) {
+            qCWarning(lcForeground) << "VORNIK_FOREGROUND names no foreground source:"
+                                    << hints.preferredBackend.c_str();
+        } else if (auto choice = named->probe(hints, probes)) {
+            return *choice;
+        } else {
+            qCWarning(lcForeground)
+                << "VORNIK_FOREGROUND prefers" << named->name.data() << "but it does not answer";
+            preferred = &*named;
+        }
+    }
+    for (const BackendProbe& backend : kBackendProbes)
+        if (&backend != preferred)
+            if (auto choice = backend.probe(hints, probes))
+                return *choice;
     return {ForegroundBackend::X11, {}};
 }
 
@@ -119,12 +192,17 @@ std::unique_ptr<ForegroundSource> CreateForegroundSource(const SessionHints& hin
     probes.hyprlandAnswers = [](const std::filesystem::path& socket) {
         return HyprlandSocketAnswers(socket, kProbeLimit);
     };
+    probes.wlrAnswers = [](const std::filesystem::path& socket) {
+        return WlrToplevelManagerAnswers(socket, kProbeLimit);
+    };
     const ForegroundChoice choice = ChooseForegroundBackend(hints, probes);
     std::unique_ptr<ForegroundSource> source;
     if (choice.backend == ForegroundBackend::Sway)
         source = std::make_unique<SwayForegroundSource>(choice.socket);
     else if (choice.backend == ForegroundBackend::Hyprland)
         source = std::make_unique<HyprlandForegroundSource>(choice.socket.parent_path());
+    else if (choice.backend == ForegroundBackend::Wlr)
+        source = std::make_unique<WlrToplevelForegroundSource>(choice.socket);
     else
         source = std::make_unique<X11ForegroundSource>(hints.displayName);
     qCInfo(lcForeground) << "foreground source:" << source->name().data();

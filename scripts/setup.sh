@@ -23,6 +23,8 @@ packages=(
     fonts-liberation2 fonts-wine
     # The foreground window: XRes for X clients without a pid; sway and Qt's Wayland platform for the end-to-end test.
     libxcb-res0-dev sway qt6-wayland
+    # The Wayland client library and its protocol scanner, for wlroots' foreign-toplevel manager.
+    libwayland-dev libwayland-bin
 )
 
 missing=()

@@ -1,12 +1,17 @@
 // Linked programs under sway: a headless sway, two Wayland windows with their
 // own app ids and programs, the focus moved with swaymsg, and the service
-// following sway's window events.
+// following the focus through either of sway's two ways of telling it: its
+// IPC window events (with the pid) or the wlroots foreign-toplevel manager on
+// its Wayland socket (with the app id, which an installed desktop file ties
+// to the program).
 #include "base/Utf16.h"
 #include "config/ProfileFiles.h"
+#include "platform/InstalledApplications.h"
 #include "tests/integration/service/ServiceFixture.h"
 #include "tests/integration/service/SwaySession.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +21,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class SwayForegroundTest : public vornik::test::ServiceWithKeyboard {
+// The parameter is the source the service is told to prefer.
+class SwayForegroundTest : public vornik::test::ServiceWithKeyboard,
+                           public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
         if (!test::SwaySession::available())
@@ -29,13 +36,21 @@ protected:
         linkedProgram = home / "linked-window";
         std::filesystem::copy_file(
             qPrintable(ChildProcess::builtProgram(QStringLiteral("app-id-test-window"))),
-            linkedProgram);
+            linkedProgram, std::filesystem::copy_options::overwrite_existing);
+        const std::filesystem::path applications = ApplicationFolders().front();
+        std::filesystem::create_directories(applications);
+        std::ofstream(applications / "org.example.Linked.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Linked\nExec=" << linkedProgram.string()
+            << "\n";
         linked = openWindow(QString::fromStdString(linkedProgram.string()),
                             QStringLiteral("org.example.Linked"));
         plain = openWindow(ChildProcess::builtProgram(QStringLiteral("app-id-test-window")),
                            QStringLiteral("org.example.Plain"));
         // The last window opened has the focus when the service starts.
-        start({QStringLiteral("SWAYSOCK=") + sway->ipcSocket()});
+        // The service runs as root and sway as nobody: root reaches both sockets.
+        start({QStringLiteral("SWAYSOCK=") + sway->ipcSocket(),
+               QStringLiteral("WAYLAND_DISPLAY=") + sway->waylandSocket(),
+               QStringLiteral("VORNIK_FOREGROUND=") + QString::fromLatin1(GetParam())});
         PROFILE_DATA profile{};
         ReadProfileFile(DataFolder(), u"Profile 3", {}, profile);
         setFieldText(profile.LinkExe[0], utf8ToUtf16(linkedProgram.string()));
@@ -70,8 +85,10 @@ protected:
 
 } // namespace
 
-TEST_F(SwayForegroundTest, FocusOnALinkedProgramSwitchesAndAnUnlinkedOneChangesNothing) {
-    EXPECT_TRUE(status().contains(QStringLiteral("foreground source: sway")));
+TEST_P(SwayForegroundTest, FocusOnALinkedProgramSwitchesAndAnUnlinkedOneChangesNothing) {
+    EXPECT_TRUE(
+        status().contains(QStringLiteral("foreground source: ") + QString::fromLatin1(GetParam())))
+        << status().join(u'\n').toStdString();
     test::processEventsUntil([] { return false; }, 500ms);
     EXPECT_TRUE(written().isEmpty()) << "the unlinked window had the focus";
 
@@ -80,10 +97,12 @@ TEST_F(SwayForegroundTest, FocusOnALinkedProgramSwitchesAndAnUnlinkedOneChangesN
         [&] { return written().contains(QStringLiteral("0a03030000000000")); }, 5s));
     EXPECT_EQ(state()[QStringLiteral("active_slot")].toInt(), 3);
     EXPECT_TRUE(frame->waitForLine(QStringLiteral("VORNIK/VORNIK message 658 0 3")));
+    // sway's IPC tells the pid, and so the program; the toplevel manager the app id.
+    const QString seenAs = std::string_view(GetParam()) == "sway"
+                               ? QString::fromStdString(linkedProgram.string())
+                               : QStringLiteral("app id org.example.Linked");
     const QStringList seen = status();
-    EXPECT_TRUE(seen.filter(QStringLiteral("foreground: "))
-                    .join(u' ')
-                    .contains(QString::fromStdString(linkedProgram.string())))
+    EXPECT_TRUE(seen.filter(QStringLiteral("foreground: ")).join(u' ').contains(seenAs))
         << seen.join(u'\n').toStdString();
 
     ctl({QStringLiteral("reset")});
@@ -91,3 +110,6 @@ TEST_F(SwayForegroundTest, FocusOnALinkedProgramSwitchesAndAnUnlinkedOneChangesN
     test::processEventsUntil([] { return false; }, 1500ms);
     EXPECT_TRUE(written().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, SwayForegroundTest, ::testing::Values("sway", "wlr"),
+                         [](const auto& info) { return std::string(info.param); });

@@ -42,29 +42,30 @@ TEST(ForegroundSourceChoice, TheFirstSwaySocketThatAnswersDecides) {
         ForegroundChoice expected;
     } cases[] = {
         {"SWAYSOCK answers",
-         {hinted.string(), folder, ":0"},
+         {hinted.string(), folder, ":0", "", "", ""},
          {hinted, live.path()},
          {ForegroundBackend::Sway, hinted}},
         {"SWAYSOCK is stale, a socket in the runtime folder answers",
-         {hinted.string(), folder, ""},
+         {hinted.string(), folder, "", "", "", ""},
          {live.path()},
          {ForegroundBackend::Sway, live.path()}},
         {"no hint, a socket in the runtime folder answers",
-         {"", folder, ""},
+         {"", folder, "", "", "", ""},
          {live.path()},
          {ForegroundBackend::Sway, live.path()}},
         {"nothing answers: X11, even without a display",
-         {hinted.string(), folder, ""},
+         {hinted.string(), folder, "", "", "", ""},
          {},
          {ForegroundBackend::X11, {}}},
         {"no runtime folder and no hint",
-         {"", {}, ":1"},
+         {"", {}, ":1", "", ""},
          {live.path()},
          {ForegroundBackend::X11, {}}},
     };
     for (const auto& c : cases) {
-        const ForegroundChoice choice = ChooseForegroundBackend(
-            c.hints, {[&](const fs::path& socket) { return c.answering.contains(socket); }});
+        ForegroundProbes probes;
+        probes.swayAnswers = [&](const fs::path& socket) { return c.answering.contains(socket); };
+        const ForegroundChoice choice = ChooseForegroundBackend(c.hints, probes);
         EXPECT_EQ(choice.backend, c.expected.backend) << c.name;
         EXPECT_EQ(choice.socket, c.expected.socket) << c.name;
     }
@@ -143,6 +144,81 @@ TEST(ForegroundSourceChoice, HyprlandAfterSwayByItsSignatureOrItsInstanceFolders
         probes.swayAnswers = answers;
         probes.hyprlandAnswers = answers;
         const ForegroundChoice choice = ChooseForegroundBackend(c.hints, probes);
+        EXPECT_EQ(choice.backend, c.expected.backend) << c.name;
+        EXPECT_EQ(choice.socket, c.expected.socket) << c.name;
+    }
+}
+
+TEST(ForegroundSourceChoice, WlrAfterSwayAndTheUsersChoiceFirstWhenItAnswers) {
+    const fs::path folder = runtimeFolder();
+    test::FakeSwayServer sway(folder / "sway-ipc.0.333.sock");
+    const fs::path wayland = folder / "wayland-1";
+    const fs::path elsewhere = "/run/compositor/wayland-5";
+
+    const struct {
+        const char* name;
+        std::string waylandDisplay;
+        std::string preferred;
+        std::set<fs::path> answering;
+        ForegroundChoice expected;
+    } cases[] = {
+        {"sway's IPC tells the pid: it comes first",
+         "wayland-1",
+         "",
+         {sway.path(), wayland},
+         {ForegroundBackend::Sway, sway.path()}},
+        {"only the toplevel manager answers",
+         "wayland-1",
+         "",
+         {wayland},
+         {ForegroundBackend::Wlr, wayland}},
+        {"WAYLAND_DISPLAY as a path",
+         elsewhere.string(),
+         "",
+         {elsewhere},
+         {ForegroundBackend::Wlr, elsewhere}},
+        {"no WAYLAND_DISPLAY: wayland-0",
+         "",
+         "",
+         {folder / "wayland-0"},
+         {ForegroundBackend::Wlr, folder / "wayland-0"}},
+        {"wlr preferred and answering",
+         "wayland-1",
+         "wlr",
+         {sway.path(), wayland},
+         {ForegroundBackend::Wlr, wayland}},
+        {"wlr preferred but silent: the usual order",
+         "wayland-1",
+         "wlr",
+         {sway.path()},
+         {ForegroundBackend::Sway, sway.path()}},
+        {"x11 preferred always answers",
+         "wayland-1",
+         "x11",
+         {sway.path(), wayland},
+         {ForegroundBackend::X11, {}}},
+        {"sway preferred",
+         "wayland-1",
+         "sway",
+         {sway.path(), wayland},
+         {ForegroundBackend::Sway, sway.path()}},
+        {"a name no source has is ignored",
+         "wayland-1",
+         "Wlr ",
+         {sway.path(), wayland},
+         {ForegroundBackend::Sway, sway.path()}},
+        {"nothing answers", "wayland-1", "wlr", {}, {ForegroundBackend::X11, {}}},
+    };
+    for (const auto& c : cases) {
+        SessionHints hints;
+        hints.runtimeFolder = folder;
+        hints.waylandDisplay = c.waylandDisplay;
+        hints.preferredBackend = c.preferred;
+        const auto answers = [&](const fs::path& socket) { return c.answering.contains(socket); };
+        ForegroundProbes probes;
+        probes.swayAnswers = answers;
+        probes.wlrAnswers = answers;
+        const ForegroundChoice choice = ChooseForegroundBackend(hints, probes);
         EXPECT_EQ(choice.backend, c.expected.backend) << c.name;
         EXPECT_EQ(choice.socket, c.expected.socket) << c.name;
     }
