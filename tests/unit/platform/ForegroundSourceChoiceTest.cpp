@@ -58,7 +58,7 @@ TEST(ForegroundSourceChoice, TheFirstSwaySocketThatAnswersDecides) {
          {},
          {ForegroundBackend::X11, {}}},
         {"no runtime folder and no hint",
-         {"", {}, ":1", "", ""},
+         {"", {}, ":1", "", "", ""},
          {live.path()},
          {ForegroundBackend::X11, {}}},
     };
