@@ -1,9 +1,16 @@
 #include "ForegroundSourceChoice.h"
 
+#include "platform/GnomeForegroundSource.h"
+#include "platform/KWinForegroundSource.h"
 #include "platform/SwayForegroundSource.h"
 #include "platform/SwayIpcSocket.h"
 #include "platform/Trace.h"
 #include "platform/X11ForegroundSource.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,6 +52,33 @@ std::vector<std::filesystem::path> swaySocketsIn(const std::filesystem::path& fo
     return paths;
 }
 
+QDBusConnection busNamed(const std::string& connection) {
+    if (connection.empty())
+        return QDBusConnection::sessionBus();
+    return QDBusConnection(QString::fromStdString(connection));
+}
+
+bool hasOwner(const QDBusConnection& bus, const QString& name) {
+    const auto* interface = bus.interface();
+    if (interface == nullptr)
+        return false;
+    const QDBusReply<bool> registered = interface->isServiceRegistered(name);
+    return registered.isValid() && registered.value();
+}
+
+bool kwinAnswers(const QDBusConnection& bus) {
+    if (!hasOwner(bus, QStringLiteral("org.kde.KWin")))
+        return false;
+    const QDBusMessage reply = bus.call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                                       QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                       QStringLiteral("Introspect")),
+        QDBus::Block, static_cast<int>(kProbeLimit.count()));
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().constFirst().toString().contains(
+               QLatin1String("org.kde.kwin.Scripting"));
+}
+
 } // namespace
 
 SessionHints SessionHints::fromEnvironment() {
@@ -66,17 +100,31 @@ ForegroundChoice ChooseForegroundBackend(const SessionHints& hints,
     for (const auto& socket : candidates)
         if (probes.swayAnswers && probes.swayAnswers(socket))
             return {ForegroundBackend::Sway, socket};
+    if (probes.kwinAnswers && probes.kwinAnswers())
+        return {ForegroundBackend::KWin, {}};
+    if (probes.gnomeShellPresent && probes.gnomeShellPresent())
+        return {ForegroundBackend::Gnome, {}};
     return {ForegroundBackend::X11, {}};
 }
 
-std::unique_ptr<ForegroundSource> CreateForegroundSource(const SessionHints& hints) {
-    const ForegroundChoice choice =
-        ChooseForegroundBackend(hints, {[](const std::filesystem::path& socket) {
-                                    return SwaySocketAnswers(socket, kProbeLimit);
-                                }});
+std::unique_ptr<ForegroundSource> CreateForegroundSource(const SessionHints& hints,
+                                                         const std::string& serviceConnection) {
+    const QDBusConnection bus = busNamed(serviceConnection);
+    ForegroundProbes probes;
+    probes.swayAnswers = [](const std::filesystem::path& socket) {
+        return SwaySocketAnswers(socket, kProbeLimit);
+    };
+    probes.kwinAnswers = [&bus] { return kwinAnswers(bus); };
+    probes.gnomeShellPresent = [&bus] { return hasOwner(bus, QStringLiteral("org.gnome.Shell")); };
+    const ForegroundChoice choice = ChooseForegroundBackend(hints, probes);
     std::unique_ptr<ForegroundSource> source;
     if (choice.backend == ForegroundBackend::Sway)
         source = std::make_unique<SwayForegroundSource>(choice.socket);
+    else if (choice.backend == ForegroundBackend::KWin)
+        source =
+            std::make_unique<KWinForegroundSource>(bus, KWinForegroundSource::installedScript());
+    else if (choice.backend == ForegroundBackend::Gnome)
+        source = std::make_unique<GnomeForegroundSource>(bus);
     else
         source = std::make_unique<X11ForegroundSource>(hints.displayName);
     qCInfo(lcForeground) << "foreground source:" << source->name().data();
