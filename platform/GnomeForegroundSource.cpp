@@ -1,5 +1,6 @@
 #include "GnomeForegroundSource.h"
 
+#include "platform/FocusReport.h"
 #include "platform/Trace.h"
 
 #include <QDBusConnectionInterface>

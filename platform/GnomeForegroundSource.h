@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/FocusReport.h"
 #include "platform/ForegroundSource.h"
 
 #include <QDBusConnection>

@@ -1,11 +1,13 @@
 #include "KWinForegroundSource.h"
 
+#include "platform/FocusReport.h"
 #include "platform/Trace.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/FocusReport.h"
 #include "platform/ForegroundSource.h"
 
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
 #include <chrono>
 #include <memory>
