@@ -7,6 +7,8 @@ const service = "org.vornik.Window.VORNIK_5fHid";
 const path = "/Foreground/KWin";
 const iface = "org.vornik.KWinForeground";
 const method = "Activated";
+// The service does not believe longer titles; a title cut short still names the window.
+const longestTitle = 1024;
 
 // Plasma 5 gives the desktop file name and the resource class as byte arrays.
 function text(value) {
@@ -23,7 +25,8 @@ function tell(window) {
         return;
     }
     const pid = typeof window.pid === "number" && window.pid > 0 ? window.pid : 0;
-    callDBus(service, path, iface, method, pid, text(window.desktopFileName), text(window.caption),
+    const title = text(window.caption).substring(0, longestTitle);
+    callDBus(service, path, iface, method, pid, text(window.desktopFileName), title,
              text(window.resourceClass));
 }
 

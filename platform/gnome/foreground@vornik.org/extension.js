@@ -10,6 +10,8 @@ import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
 
 const OBJECT_PATH = '/org/vornik/Foreground';
 const FOCUS = '(isss)';
+// The service does not believe longer titles; a title cut short still names the window.
+const LONGEST_TITLE = 1024;
 const INTERFACE = `<node>
   <interface name="org.vornik.ShellForeground">
     <method name="GetFocus">
@@ -39,8 +41,8 @@ function focusOf(window) {
     if (!appId)
         appId = window.get_gtk_application_id() ?? window.get_sandboxed_app_id() ?? '';
     const pid = window.get_pid();
-    return [pid > 0 ? pid : 0, appId.replace(/\.desktop$/, ''), window.get_title() ?? '',
-        window.get_wm_class() ?? ''];
+    const title = (window.get_title() ?? '').substring(0, LONGEST_TITLE);
+    return [pid > 0 ? pid : 0, appId.replace(/\.desktop$/, ''), title, window.get_wm_class() ?? ''];
 }
 
 export default class ForegroundExtension extends Extension {

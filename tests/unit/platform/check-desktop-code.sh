@@ -2,7 +2,7 @@
 # The code we ship to run inside the desktops: the KWin script and both GNOME
 # Shell extensions parse (when node is there to parse them), each extension's
 # metadata is valid JSON whose uuid is its folder's name, and each extension
-# is in the module format its shell versions load.
+# is in the module format its shell versions load and reports like its twin.
 set -euo pipefail
 platform=$1
 fail() { echo "FAIL: $*"; exit 1; }
@@ -26,6 +26,10 @@ legacy=$extensions/foreground-legacy@vornik.org/extension.js
 grep -q '^export default class' "$modern" || fail "$modern exports no default class"
 grep -q '^function init()' "$legacy" || fail "$legacy has no init()"
 ! grep -qE '^(import|export) ' "$legacy" || fail "$legacy is a module; GNOME 43 and 44 load scripts"
+# Both report the focus alike: the interface and focusOf() are the same text.
+shared() { sed -n '/^const OBJECT_PATH/,/^}/p' "$1"; }
+[ -n "$(shared "$modern")" ] && [ "$(shared "$modern")" = "$(shared "$legacy")" ] \
+    || fail "the two extensions report the focus differently"
 
 if ! command -v node >/dev/null; then
     echo "node is not installed: the JavaScript is not parsed"
