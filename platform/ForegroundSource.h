@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vornik {
@@ -25,6 +26,10 @@ public:
     [[nodiscard]] virtual std::optional<ForegroundWindow> current() = 0;
     // True when changes arrive through the callback and need no timer.
     [[nodiscard]] virtual bool pushesChanges() const = 0;
+    // What keeps the source from seeing the focus, in words for the user of
+    // `vornikctl status` (a desktop that is away, a part that is not enabled);
+    // empty when nothing does.
+    [[nodiscard]] virtual std::string problem() const { return {}; }
 
     void setChangeCallback(ChangeCallback callback) { changed_ = std::move(callback); }
 

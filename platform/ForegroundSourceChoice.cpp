@@ -1,13 +1,20 @@
 #include "ForegroundSourceChoice.h"
 
+#include "platform/GnomeForegroundSource.h"
 #include "platform/HyprlandForegroundSource.h"
 #include "platform/HyprlandSockets.h"
+#include "platform/KWinForegroundSource.h"
 #include "platform/SwayForegroundSource.h"
 #include "platform/SwayIpcSocket.h"
 #include "platform/Trace.h"
 #include "platform/WlrToplevelForegroundSource.h"
 #include "platform/WlrToplevelProbe.h"
 #include "platform/X11ForegroundSource.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
 
 #include <algorithm>
 #include <cstdlib>
@@ -49,6 +56,33 @@ std::vector<std::filesystem::path> swaySocketsIn(const std::filesystem::path& fo
     for (const auto& entry : found)
         paths.push_back(entry.path());
     return paths;
+}
+
+QDBusConnection busNamed(const std::string& connection) {
+    if (connection.empty())
+        return QDBusConnection::sessionBus();
+    return QDBusConnection(QString::fromStdString(connection));
+}
+
+bool hasOwner(const QDBusConnection& bus, const QString& name) {
+    const auto* interface = bus.interface();
+    if (interface == nullptr)
+        return false;
+    const QDBusReply<bool> registered = interface->isServiceRegistered(name);
+    return registered.isValid() && registered.value();
+}
+
+bool kwinAnswers(const QDBusConnection& bus) {
+    if (!hasOwner(bus, QStringLiteral("org.kde.KWin")))
+        return false;
+    const QDBusMessage reply = bus.call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                                       QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                       QStringLiteral("Introspect")),
+        QDBus::Block, static_cast<int>(kProbeLimit.count()));
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().constFirst().toString().contains(
+               QLatin1String("org.kde.kwin.Scripting"));
 }
 
 // Where older Hyprland releases put their instance folders.
@@ -130,6 +164,18 @@ std::optional<ForegroundChoice> probeWlr(const SessionHints& hints,
     return std::nullopt;
 }
 
+std::optional<ForegroundChoice> probeKWin(const SessionHints&, const ForegroundProbes& probes) {
+    if (probes.kwinAnswers && probes.kwinAnswers())
+        return ForegroundChoice{ForegroundBackend::KWin, {}};
+    return std::nullopt;
+}
+
+std::optional<ForegroundChoice> probeGnome(const SessionHints&, const ForegroundProbes& probes) {
+    if (probes.gnomeShellPresent && probes.gnomeShellPresent())
+        return ForegroundChoice{ForegroundBackend::Gnome, {}};
+    return std::nullopt;
+}
+
 std::optional<ForegroundChoice> probeX11(const SessionHints&, const ForegroundProbes&) {
     return ForegroundChoice{ForegroundBackend::X11, {}};
 }
@@ -141,10 +187,8 @@ struct BackendProbe {
 
 // In the order they are tried; X11 always answers.
 constexpr BackendProbe kBackendProbes[] = {
-    {"sway", probeSway},
-    {"hyprland", probeHyprland},
-    {"wlr", probeWlr},
-    {"x11", probeX11},
+    {"sway", probeSway}, {"hyprland", probeHyprland}, {"wlr", probeWlr},
+    {"kwin", probeKWin}, {"gnome", probeGnome},       {"x11", probeX11},
 };
 
 } // namespace
@@ -184,7 +228,9 @@ ForegroundChoice ChooseForegroundBackend(const SessionHints& hints,
     return {ForegroundBackend::X11, {}};
 }
 
-std::unique_ptr<ForegroundSource> CreateForegroundSource(const SessionHints& hints) {
+std::unique_ptr<ForegroundSource> CreateForegroundSource(const SessionHints& hints,
+                                                         const std::string& serviceConnection) {
+    const QDBusConnection bus = busNamed(serviceConnection);
     ForegroundProbes probes;
     probes.swayAnswers = [](const std::filesystem::path& socket) {
         return SwaySocketAnswers(socket, kProbeLimit);
@@ -195,6 +241,8 @@ std::unique_ptr<ForegroundSource> CreateForegroundSource(const SessionHints& hin
     probes.wlrAnswers = [](const std::filesystem::path& socket) {
         return WlrToplevelManagerAnswers(socket, kProbeLimit);
     };
+    probes.kwinAnswers = [&bus] { return kwinAnswers(bus); };
+    probes.gnomeShellPresent = [&bus] { return hasOwner(bus, QStringLiteral("org.gnome.Shell")); };
     const ForegroundChoice choice = ChooseForegroundBackend(hints, probes);
     std::unique_ptr<ForegroundSource> source;
     if (choice.backend == ForegroundBackend::Sway)
@@ -203,6 +251,11 @@ std::unique_ptr<ForegroundSource> CreateForegroundSource(const SessionHints& hin
         source = std::make_unique<HyprlandForegroundSource>(choice.socket.parent_path());
     else if (choice.backend == ForegroundBackend::Wlr)
         source = std::make_unique<WlrToplevelForegroundSource>(choice.socket);
+    else if (choice.backend == ForegroundBackend::KWin)
+        source =
+            std::make_unique<KWinForegroundSource>(bus, KWinForegroundSource::installedScript());
+    else if (choice.backend == ForegroundBackend::Gnome)
+        source = std::make_unique<GnomeForegroundSource>(bus);
     else
         source = std::make_unique<X11ForegroundSource>(hints.displayName);
     qCInfo(lcForeground) << "foreground source:" << source->name().data();

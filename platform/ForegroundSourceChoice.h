@@ -22,7 +22,7 @@ struct SessionHints {
     [[nodiscard]] static SessionHints fromEnvironment();
 };
 
-enum class ForegroundBackend { X11, Sway, Hyprland, Wlr };
+enum class ForegroundBackend { X11, Sway, Hyprland, Wlr, KWin, Gnome };
 
 struct ForegroundChoice {
     ForegroundBackend backend = ForegroundBackend::X11;
@@ -37,6 +37,8 @@ struct ForegroundProbes {
     std::function<bool(const std::filesystem::path&)> hyprlandAnswers{};
     // A Wayland compositor that offers the wlroots foreign-toplevel manager.
     std::function<bool(const std::filesystem::path&)> wlrAnswers{};
+    std::function<bool()> kwinAnswers = {};       // org.kde.KWin's owner offers /Scripting
+    std::function<bool()> gnomeShellPresent = {}; // org.gnome.Shell has an owner
 };
 
 // The first source that answers, in this order: sway when $SWAYSOCK, or else
@@ -44,14 +46,18 @@ struct ForegroundProbes {
 // when the instance that $HYPRLAND_INSTANCE_SIGNATURE names (in the runtime
 // folder's hypr/, or in /tmp/hypr/ where older releases put it), or else
 // another instance in the runtime folder's hypr/, answers; wlr when the
-// Wayland socket offers the foreign-toplevel manager; X11 otherwise (it finds
-// nothing without a display). A source that tells the pid comes before one
-// that tells only an app id. The preferred backend, when it answers, is taken
-// before all others; a name no source has is ignored.
+// Wayland socket offers the foreign-toplevel manager; then KWin, then GNOME
+// Shell, when they are on the session bus; X11 otherwise (it finds nothing
+// without a display). A source that tells the pid comes before one that tells
+// only an app id. The preferred backend, when it answers, is taken before all
+// others; a name no source has is ignored.
 [[nodiscard]] ForegroundChoice ChooseForegroundBackend(const SessionHints& hints,
                                                        const ForegroundProbes& probes);
 
-// The source for this session, probed for real.
-[[nodiscard]] std::unique_ptr<ForegroundSource> CreateForegroundSource(const SessionHints& hints);
+// The source for this session, probed for real. `serviceConnection` names the
+// Qt bus connection that owns the service's bus name, where code running
+// inside KWin calls back; the session bus when empty.
+[[nodiscard]] std::unique_ptr<ForegroundSource>
+CreateForegroundSource(const SessionHints& hints, const std::string& serviceConnection = {});
 
 } // namespace vornik

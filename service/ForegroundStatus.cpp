@@ -9,7 +9,7 @@ QStringList ForegroundStatus::describe(ForegroundSource& source) {
         QString::fromUtf8(source.name().data(), static_cast<qsizetype>(source.name().size()));
     const auto window = source.current();
     if (!window)
-        return {name, QString()};
+        return {name, QString::fromStdString(source.problem())};
     QString program;
     if (const auto process = ProcessExecutable(window->pid))
         program = QString::fromStdString(process->executable.string());

@@ -24,7 +24,8 @@ public:
 
     // The source's name, then the foreground program (its file where the
     // desktop gives a pid, else its app id) with the window's title; the
-    // second is empty when the foreground is unknown.
+    // second is what keeps the source from seeing it, or empty, when the
+    // foreground is unknown.
     [[nodiscard]] static QStringList describe(ForegroundSource& source);
 
 public Q_SLOTS:

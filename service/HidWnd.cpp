@@ -54,7 +54,9 @@ void CHidWnd::OnCreate() {
     ResolveLinkedPrograms();
     foreground_ = context_.foregroundSource
                       ? context_.foregroundSource()
-                      : CreateForegroundSource(SessionHints::fromEnvironment());
+                      : CreateForegroundSource(SessionHints::fromEnvironment(),
+                                               isOnBus() ? busConnection().name().toStdString()
+                                                         : std::string());
     foreground_->setChangeCallback([this] {
         if (watchingForeground_)
             CheckForegroundProgram();

@@ -40,6 +40,11 @@ expected=(
     /usr/share/bash-completion/completions/vornikctl
     /usr/share/bash-completion/completions/vornik-kbsim
     /usr/share/doc/vornik/copyright /usr/share/doc/vornik/changelog.gz
+    /usr/share/vornik/kwin/foreground.js
+    /usr/share/gnome-shell/extensions/foreground@vornik.org/extension.js
+    /usr/share/gnome-shell/extensions/foreground@vornik.org/metadata.json
+    /usr/share/gnome-shell/extensions/foreground-legacy@vornik.org/extension.js
+    /usr/share/gnome-shell/extensions/foreground-legacy@vornik.org/metadata.json
 )
 for file in "${expected[@]}"; do
     grep -qx "$file" <<<"$contents" || fail "the package lacks $file"

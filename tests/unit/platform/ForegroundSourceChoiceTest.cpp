@@ -71,6 +71,28 @@ TEST(ForegroundSourceChoice, TheFirstSwaySocketThatAnswersDecides) {
     }
 }
 
+TEST(ForegroundSourceChoice, DesktopsOnTheBusComeAfterSwayKWinBeforeGnomeShell) {
+    const fs::path folder = runtimeFolder();
+    test::FakeSwayServer sway(folder / "sway-ipc.0.333.sock");
+    const struct {
+        const char* name;
+        bool swayAnswers, kwinAnswers, gnomeShellPresent;
+        ForegroundBackend expected;
+    } cases[] = {
+        {"sway answers", true, true, true, ForegroundBackend::Sway},
+        {"KWin and GNOME Shell", false, true, true, ForegroundBackend::KWin},
+        {"GNOME Shell alone", false, false, true, ForegroundBackend::Gnome},
+        {"neither", false, false, false, ForegroundBackend::X11},
+    };
+    for (const auto& c : cases) {
+        ForegroundProbes probes;
+        probes.swayAnswers = [&](const fs::path&) { return c.swayAnswers; };
+        probes.kwinAnswers = [&] { return c.kwinAnswers; };
+        probes.gnomeShellPresent = [&] { return c.gnomeShellPresent; };
+        EXPECT_EQ(ChooseForegroundBackend({"", folder, ""}, probes).backend, c.expected) << c.name;
+    }
+}
+
 TEST(ForegroundSourceChoice, ASocketAnswersOnlyInSwaysFraming) {
     EXPECT_FALSE(SwaySocketAnswers(runtimeFolder() / "missing.sock", 100ms));
     {
