@@ -7,8 +7,8 @@
 // jwm (the root window's _NET_ACTIVE_WINDOW). A desktop that cannot be started
 // here is skipped. Run it on a private bus:
 //   dbus-run-session -- build/release/bin/focus_switch_bench
+#include "ServiceUnderBench.h"
 #include "base/Utf16.h"
-#include "bench/service/ServiceUnderBench.h"
 #include "config/DataFolder.h"
 #include "config/ProfileFiles.h"
 #include "platform/SwayIpcFrames.h"

@@ -1,7 +1,7 @@
 // Latency from a profile change made on the (simulated) keyboard to the
 // settings page's 0x658: simulator, socket, HID layer, link, service and bus.
 // Run it on a private bus: dbus-run-session -- build/release/bin/profile_change_bench
-#include "bench/service/ServiceUnderBench.h"
+#include "ServiceUnderBench.h"
 
 #include <memory>
 
