@@ -25,15 +25,18 @@ protected:
         fs::permissions(file, fs::perms::owner_all);
         return file;
     }
-    // Starts a program and waits until it has become what it execs.
+    // Starts a program and waits until it has become what it execs, with its
+    // new arguments in place (the kernel sets them up after the new program
+    // file).
     qint64 start(const QString& program, const QStringList& arguments, const std::string& runs) {
         process.setWorkingDirectory(folder.path());
         process.start(program, arguments);
         EXPECT_TRUE(process.waitForStarted());
-        const fs::path exe = "/proc/" + std::to_string(process.processId()) + "/exe";
+        const fs::path proc = "/proc/" + std::to_string(process.processId());
         for (int i = 0; i < 500; ++i) {
             std::error_code error;
-            if (fs::read_symlink(exe, error).filename() == runs)
+            if (fs::read_symlink(proc / "exe", error).filename() == runs &&
+                std::ifstream(proc / "cmdline").peek() != std::ifstream::traits_type::eof())
                 break;
             QThread::msleep(10);
         }
