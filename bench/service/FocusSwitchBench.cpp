@@ -18,6 +18,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -70,7 +72,13 @@ void measure(benchmark::State& state,
     vornik::BusWindow frame(QStringLiteral("VORNIK"));
     vornik::bench::PageWindow page(frame, QStringLiteral("VORNIK"));
     vornik::BusWindow osd(QStringLiteral("VORNIK OSD"));
+    // The last window opened has the focus: the first one's focus is a change.
+    std::vector<double> times;
     int window = 0;
+    if (!focus(window) || !vornik::bench::waitForSlot(page, kSlots[0])) {
+        state.SkipWithError("the service never switched for the first window");
+        return;
+    }
     for (auto _ : state) {
         window = 1 - window;
         const auto asked = focus(window);
@@ -82,8 +90,16 @@ void measure(benchmark::State& state,
             state.SkipWithError("the service never switched");
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(page.receivedAt - *asked).count());
+        const std::chrono::duration<double> took = page.receivedAt - *asked;
+        state.SetIterationTime(took.count());
+        times.push_back(took.count() * 1000);
     }
+    // The target is on the median; the slowest switch shows what a user may meet.
+    if (times.empty())
+        return;
+    std::ranges::sort(times);
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["max_ms"] = times.back();
 }
 
 void BM_SwayFocusToSlotSwitch(benchmark::State& state) {
