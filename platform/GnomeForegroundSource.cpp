@@ -1,6 +1,7 @@
 #include "GnomeForegroundSource.h"
 
 #include "platform/FocusReport.h"
+#include "platform/RetryDelay.h"
 #include "platform/Trace.h"
 
 #include <QDBusConnectionInterface>
@@ -15,10 +16,6 @@
 namespace vornik {
 
 namespace {
-
-constexpr std::chrono::milliseconds kFirstRetry{250};
-// A shell that keeps not answering costs one question this often.
-constexpr std::chrono::milliseconds kLongestRetry{30000};
 
 // What the bus answers for an object or interface nobody exports: the
 // extension is not enabled in this shell.
@@ -67,13 +64,6 @@ std::string GnomeForegroundSource::problem() const {
                "` (GNOME 45 and later) or `gnome-extensions enable " + kLegacyExtension +
                "` (GNOME 43, 44), logging in again if the shell does not list it yet";
     return {};
-}
-
-std::chrono::milliseconds GnomeForegroundSource::retryDelay(int failures) {
-    std::chrono::milliseconds delay = kFirstRetry;
-    for (int i = 1; i < failures && delay < kLongestRetry; ++i)
-        delay *= 2;
-    return std::min(delay, kLongestRetry);
 }
 
 void GnomeForegroundSource::shellOwnerChanged(const QString& owner) {
@@ -133,7 +123,7 @@ void GnomeForegroundSource::answered(const QDBusMessage& reply, unsigned asked) 
                                 << "- asking again";
     toldNoAnswer_ = true;
     ++failures_;
-    retry_->start(retryDelay(failures_));
+    retry_->start(RetryDelay(failures_));
 }
 
 void GnomeForegroundSource::focusChanged(const QDBusMessage& signal) {

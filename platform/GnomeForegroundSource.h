@@ -43,8 +43,6 @@ public:
     [[nodiscard]] std::string problem() const override;
 
     [[nodiscard]] bool extensionMissing() const { return extensionMissing_; }
-    // The wait before asking again after `failures` asks that got no answer.
-    [[nodiscard]] static std::chrono::milliseconds retryDelay(int failures);
 
 private Q_SLOTS:
     void focusChanged(const QDBusMessage& signal);

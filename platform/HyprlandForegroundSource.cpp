@@ -2,6 +2,8 @@
 
 #include "platform/HyprlandRequest.h"
 #include "platform/HyprlandSockets.h"
+#include "platform/LocalSocket.h"
+#include "platform/RetryDelay.h"
 #include "platform/Trace.h"
 
 #include <QSocketNotifier>
@@ -16,9 +18,6 @@ namespace vornik {
 
 namespace {
 
-constexpr std::chrono::milliseconds kFirstRetry{250};
-// A compositor that stays away costs one attempt this often.
-constexpr std::chrono::milliseconds kLongestRetry{30000};
 // Hyprland answers from its main loop in well under a millisecond; one that
 // takes longer is stuck, and the focus stays unknown until the next change.
 constexpr std::chrono::milliseconds kRequestLimit{300};
@@ -40,13 +39,6 @@ HyprlandForegroundSource::~HyprlandForegroundSource() {
         ::close(fd_);
 }
 
-std::chrono::milliseconds HyprlandForegroundSource::retryDelay(int failures) {
-    std::chrono::milliseconds delay = kFirstRetry;
-    for (int i = 1; i < failures && delay < kLongestRetry; ++i)
-        delay *= 2;
-    return std::min(delay, kLongestRetry);
-}
-
 std::optional<ForegroundWindow> HyprlandForegroundSource::current() {
     if (!focused_)
         return std::nullopt;
@@ -54,7 +46,7 @@ std::optional<ForegroundWindow> HyprlandForegroundSource::current() {
 }
 
 void HyprlandForegroundSource::connectNow() {
-    fd_ = ConnectHyprlandSocket(HyprlandEventSocket(instance_));
+    fd_ = ConnectLocalSocket(HyprlandEventSocket(instance_));
     if (fd_ < 0) {
         drop();
         return;
@@ -68,26 +60,17 @@ void HyprlandForegroundSource::connectNow() {
 }
 
 void HyprlandForegroundSource::readAvailable() {
-    char bytes[65536];
-    while (fd_ >= 0) {
-        const ssize_t got = ::read(fd_, bytes, sizeof bytes);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        if (got <= 0) {
-            drop();
-            return;
-        }
-        reader_.append(std::string_view(bytes, static_cast<std::size_t>(got)));
+    const SocketRead end = ReadFromLocalSocket(fd_, [this](std::string_view bytes) {
+        reader_.append(bytes);
         while (const auto event = reader_.next())
             handle(*event);
-        if (reader_.broken()) {
-            qCWarning(lcForeground) << "Hyprland's event socket sent bytes that are not lines";
-            drop();
-            return;
-        }
-    }
+        return !reader_.broken();
+    });
+    if (end == SocketRead::WouldBlock)
+        return;
+    if (end == SocketRead::Stopped)
+        qCWarning(lcForeground) << "Hyprland's event socket sent bytes that are not lines";
+    drop();
 }
 
 void HyprlandForegroundSource::handle(const HyprlandEvent& event) {
@@ -187,7 +170,7 @@ void HyprlandForegroundSource::drop() {
         toldLost_ = true;
     }
     ++failures_;
-    retry_->start(retryDelay(failures_));
+    retry_->start(RetryDelay(failures_));
 }
 
 } // namespace vornik

@@ -1,6 +1,7 @@
 #include "HyprlandRequest.h"
 
 #include "platform/HyprlandSockets.h"
+#include "platform/LocalSocket.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -26,8 +27,8 @@ HyprlandRequest::HyprlandRequest(const std::filesystem::path& socket, std::strin
     , done_(std::move(done)) {
     deadline_->setSingleShot(true);
     QObject::connect(deadline_.get(), &QTimer::timeout, this, [this] { finish(std::nullopt); });
-    fd_ = ConnectHyprlandSocket(socket);
-    if (fd_ < 0 || !WriteHyprlandRequest(fd_, request)) {
+    fd_ = ConnectLocalSocket(socket);
+    if (fd_ < 0 || !WriteToLocalSocket(fd_, request)) {
         deadline_->start(0); // the failure is told from the event loop too
         return;
     }
@@ -44,23 +45,16 @@ HyprlandRequest::~HyprlandRequest() {
 }
 
 void HyprlandRequest::readAvailable() {
-    char bytes[65536];
-    while (fd_ >= 0) {
-        const ssize_t got = ::read(fd_, bytes, sizeof bytes);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        if (got < 0 || reply_.size() + static_cast<std::size_t>(got) > kMaxReply) {
-            finish(std::nullopt);
-            return;
-        }
-        if (got == 0) {
-            finish(std::move(reply_));
-            return;
-        }
-        reply_.append(bytes, static_cast<std::size_t>(got));
-    }
+    const SocketRead end = ReadFromLocalSocket(fd_, [this](std::string_view bytes) {
+        if (reply_.size() + bytes.size() > kMaxReply)
+            return false;
+        reply_.append(bytes);
+        return true;
+    });
+    if (end == SocketRead::Closed)
+        finish(std::move(reply_));
+    else if (end != SocketRead::WouldBlock)
+        finish(std::nullopt);
 }
 
 void HyprlandRequest::abandon() {

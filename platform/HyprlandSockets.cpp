@@ -1,5 +1,7 @@
 #include "HyprlandSockets.h"
 
+#include "platform/LocalSocket.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 
@@ -28,12 +30,12 @@ constexpr std::size_t kMaxReply = 64u * 1024u;
 // came in time. Blocks: for probing once.
 std::optional<std::string> askHyprland(const std::filesystem::path& requestSocket,
                                        std::string_view request, std::chrono::milliseconds limit) {
-    const int fd = ConnectHyprlandSocket(requestSocket);
+    const int fd = ConnectLocalSocket(requestSocket);
     if (fd < 0)
         return std::nullopt;
     std::string reply;
     bool closed = false;
-    if (WriteHyprlandRequest(fd, request)) {
+    if (WriteToLocalSocket(fd, request)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!closed && reply.size() <= kMaxReply) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(
@@ -65,38 +67,6 @@ std::filesystem::path HyprlandEventSocket(const std::filesystem::path& instance)
 
 std::filesystem::path HyprlandRequestSocket(const std::filesystem::path& instance) {
     return instance / kRequestSocketName;
-}
-
-int ConnectHyprlandSocket(const std::filesystem::path& socket) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = socket.string();
-    if (path.empty() || path.size() >= sizeof address.sun_path)
-        return -1;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    // A local stream connect completes or fails at once.
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool WriteHyprlandRequest(int fd, std::string_view request) {
-    while (!request.empty()) {
-        // MSG_NOSIGNAL: a compositor that died must not end the service.
-        const ssize_t written = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        request.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 bool HyprlandSocketAnswers(const std::filesystem::path& requestSocket,

@@ -1,6 +1,7 @@
 #include "KWinForegroundSource.h"
 
 #include "platform/FocusReport.h"
+#include "platform/RetryDelay.h"
 #include "platform/Trace.h"
 
 #include <QDBusConnectionInterface>
@@ -24,10 +25,6 @@ const QString kKWinService = QStringLiteral("org.kde.KWin");
 const QString kScriptingPath = QStringLiteral("/Scripting");
 const QString kScriptingInterface = QStringLiteral("org.kde.kwin.Scripting");
 const QString kScriptInterface = QStringLiteral("org.kde.kwin.Script");
-
-constexpr std::chrono::milliseconds kFirstRetry{250};
-// A KWin that keeps refusing the script costs one attempt this often.
-constexpr std::chrono::milliseconds kLongestRetry{30000};
 
 } // namespace
 
@@ -112,13 +109,6 @@ std::string KWinForegroundSource::problem() const {
     if (!scriptRuns_)
         return "KWin has not started the script " + scriptPath_.toStdString() + " yet";
     return {};
-}
-
-std::chrono::milliseconds KWinForegroundSource::retryDelay(int failures) {
-    std::chrono::milliseconds delay = kFirstRetry;
-    for (int i = 1; i < failures && delay < kLongestRetry; ++i)
-        delay *= 2;
-    return std::min(delay, kLongestRetry);
 }
 
 QString KWinForegroundSource::installedScript() {
@@ -223,7 +213,7 @@ void KWinForegroundSource::loadFailed(const QString& why) {
         toldFailure_ = true;
     }
     ++failures_;
-    retry_->start(retryDelay(failures_));
+    retry_->start(RetryDelay(failures_));
 }
 
 void KWinForegroundSource::activated(const QString& sender, const QVariantList& arguments) {

@@ -44,9 +44,6 @@ public:
     [[nodiscard]] bool pushesChanges() const override { return true; }
     [[nodiscard]] std::string problem() const override;
 
-    // The wait before the attempt after `failures` failed ones.
-    [[nodiscard]] static std::chrono::milliseconds retryDelay(int failures);
-
     // Where the installed script lies; $VORNIK_KWIN_SCRIPT overrides, for
     // running from the build tree.
     [[nodiscard]] static QString installedScript();

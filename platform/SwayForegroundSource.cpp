@@ -1,6 +1,7 @@
 #include "SwayForegroundSource.h"
 
-#include "platform/SwayIpcSocket.h"
+#include "platform/LocalSocket.h"
+#include "platform/RetryDelay.h"
 #include "platform/Trace.h"
 
 #include <QSocketNotifier>
@@ -15,9 +16,6 @@ namespace vornik {
 
 namespace {
 
-constexpr std::chrono::milliseconds kFirstRetry{250};
-// A compositor that stays away costs one attempt this often.
-constexpr std::chrono::milliseconds kLongestRetry{30000};
 constexpr std::string_view kWindowEvents = R"(["window"])";
 
 } // namespace
@@ -36,13 +34,6 @@ SwayForegroundSource::~SwayForegroundSource() {
         ::close(fd_);
 }
 
-std::chrono::milliseconds SwayForegroundSource::retryDelay(int failures) {
-    std::chrono::milliseconds delay = kFirstRetry;
-    for (int i = 1; i < failures && delay < kLongestRetry; ++i)
-        delay *= 2;
-    return std::min(delay, kLongestRetry);
-}
-
 std::optional<ForegroundWindow> SwayForegroundSource::current() {
     if (!focused_)
         return std::nullopt;
@@ -50,10 +41,11 @@ std::optional<ForegroundWindow> SwayForegroundSource::current() {
 }
 
 void SwayForegroundSource::connectNow() {
-    fd_ = ConnectSwaySocket(socket_);
+    fd_ = ConnectLocalSocket(socket_);
     // Replies come in the order asked: the subscription's, then the tree.
-    if (fd_ < 0 || !WriteSwayFrame(fd_, EncodeSwayIpcFrame(sway_ipc::kSubscribe, kWindowEvents)) ||
-        !WriteSwayFrame(fd_, EncodeSwayIpcFrame(sway_ipc::kGetTree, {}))) {
+    if (fd_ < 0 ||
+        !WriteToLocalSocket(fd_, EncodeSwayIpcFrame(sway_ipc::kSubscribe, kWindowEvents)) ||
+        !WriteToLocalSocket(fd_, EncodeSwayIpcFrame(sway_ipc::kGetTree, {}))) {
         drop();
         return;
     }
@@ -64,26 +56,17 @@ void SwayForegroundSource::connectNow() {
 }
 
 void SwayForegroundSource::readAvailable() {
-    char bytes[65536];
-    while (fd_ >= 0) {
-        const ssize_t got = ::read(fd_, bytes, sizeof bytes);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        if (got <= 0) {
-            drop();
-            return;
-        }
-        reader_.append(std::string_view(bytes, static_cast<std::size_t>(got)));
+    const SocketRead end = ReadFromLocalSocket(fd_, [this](std::string_view bytes) {
+        reader_.append(bytes);
         while (const auto frame = reader_.next())
             handle(*frame);
-        if (reader_.broken()) {
-            qCWarning(lcForeground) << "sway's IPC socket sent bytes that are not its framing";
-            drop();
-            return;
-        }
-    }
+        return !reader_.broken();
+    });
+    if (end == SocketRead::WouldBlock)
+        return;
+    if (end == SocketRead::Stopped)
+        qCWarning(lcForeground) << "sway's IPC socket sent bytes that are not its framing";
+    drop();
 }
 
 void SwayForegroundSource::handle(const SwayIpcFrame& frame) {
@@ -131,7 +114,7 @@ void SwayForegroundSource::drop() {
         toldLost_ = true;
     }
     ++failures_;
-    retry_->start(retryDelay(failures_));
+    retry_->start(RetryDelay(failures_));
 }
 
 } // namespace vornik

@@ -32,8 +32,6 @@ public:
     [[nodiscard]] bool pushesChanges() const override { return true; }
 
     [[nodiscard]] bool connected() const { return fd_ >= 0; }
-    // The wait before the attempt after `failures` failed ones.
-    [[nodiscard]] static std::chrono::milliseconds retryDelay(int failures);
 
 private:
     void connectNow();

@@ -1,5 +1,6 @@
 #include "WlrToplevelForegroundSource.h"
 
+#include "platform/RetryDelay.h"
 #include "platform/Trace.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
@@ -17,9 +18,6 @@ namespace vornik {
 
 namespace {
 
-constexpr std::chrono::milliseconds kFirstRetry{250};
-// A compositor that stays away costs one attempt this often.
-constexpr std::chrono::milliseconds kLongestRetry{30000};
 // The version whose events the listeners below handle.
 constexpr std::uint32_t kManagerVersion = 3;
 
@@ -100,13 +98,6 @@ WlrToplevelForegroundSource::WlrToplevelForegroundSource(std::filesystem::path s
 
 WlrToplevelForegroundSource::~WlrToplevelForegroundSource() {
     disconnect();
-}
-
-std::chrono::milliseconds WlrToplevelForegroundSource::retryDelay(int failures) {
-    std::chrono::milliseconds delay = kFirstRetry;
-    for (int i = 1; i < failures && delay < kLongestRetry; ++i)
-        delay *= 2;
-    return std::min(delay, kLongestRetry);
 }
 
 void WlrToplevelForegroundSource::connectNow() {
@@ -196,7 +187,7 @@ void WlrToplevelForegroundSource::lose(const char* why) {
         toldLost_ = true;
     }
     ++failures_;
-    retry_->start(retryDelay(failures_));
+    retry_->start(RetryDelay(failures_));
 }
 
 void WlrToplevelForegroundSource::disconnect() {

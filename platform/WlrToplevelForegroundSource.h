@@ -43,8 +43,6 @@ public:
 
     // True once the manager is bound, until the connection is lost.
     [[nodiscard]] bool connected() const { return manager_ != nullptr && listed_; }
-    // The wait before the attempt after `failures` failed ones.
-    [[nodiscard]] static std::chrono::milliseconds retryDelay(int failures);
 
 private:
     struct Events;

@@ -11,8 +11,8 @@
 #include "base/Utf16.h"
 #include "config/DataFolder.h"
 #include "config/ProfileFiles.h"
+#include "platform/LocalSocket.h"
 #include "platform/SwayIpcFrames.h"
-#include "platform/SwayIpcSocket.h"
 #include "tests/integration/service/SwaySession.h"
 #include "tests/support/VirtualDisplay.h"
 
@@ -129,11 +129,11 @@ void BM_SwayFocusToSlotSwitch(benchmark::State& state) {
     }
     linkPrograms(service, programs);
 
-    const int ipc = vornik::ConnectSwaySocket(sway.ipcSocket().toStdString());
+    const int ipc = vornik::ConnectLocalSocket(sway.ipcSocket().toStdString());
     measure(state, [&](int window) -> std::optional<Clock::time_point> {
         const auto asked = Clock::now();
         const std::string command = "[app_id=\"bench.window" + std::to_string(window) + "\"] focus";
-        if (!vornik::WriteSwayFrame(ipc, vornik::EncodeSwayIpcFrame(kSwayRunCommand, command)))
+        if (!vornik::WriteToLocalSocket(ipc, vornik::EncodeSwayIpcFrame(kSwayRunCommand, command)))
             return std::nullopt;
         // The reply comes before the next command is sent, so none pile up.
         vornik::SwayIpcFrameReader reader;

@@ -183,14 +183,3 @@ TEST_F(HyprlandForegroundSourceTest, AHungRequestSocketLeavesTheFocusUnknownWith
     EXPECT_TRUE(source->connected());
     EXPECT_EQ(warningsAbout("request socket"), 1) << qPrintable(seen.join('\n'));
 }
-
-TEST(HyprlandForegroundSourceRetry, TheDelayGrowsToABoundAndNeverToNothing) {
-    std::chrono::milliseconds previous{0};
-    for (int failures = 1; failures < 40; ++failures) {
-        const auto delay = HyprlandForegroundSource::retryDelay(failures);
-        EXPECT_GE(delay, std::max(previous, std::chrono::milliseconds(250ms))) << failures;
-        EXPECT_LE(delay, 30s) << failures;
-        previous = delay;
-    }
-    EXPECT_EQ(previous, 30s);
-}

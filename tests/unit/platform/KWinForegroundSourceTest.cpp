@@ -125,11 +125,6 @@ TEST_F(KWinForegroundSourceTest, AScriptKWinRefusesIsLoadedAgainLater) {
     EXPECT_EQ(kwin.calls.filter(QStringLiteral("loadScript /")).size(), 3);
 }
 
-TEST_F(KWinForegroundSourceTest, RetriesWaitLongerEachTimeUpToABound) {
-    EXPECT_LT(KWinForegroundSource::retryDelay(1), KWinForegroundSource::retryDelay(2));
-    EXPECT_EQ(KWinForegroundSource::retryDelay(40), KWinForegroundSource::retryDelay(400));
-}
-
 TEST_F(KWinForegroundSourceTest, UnloadsTheScriptWhenTheServiceStops) {
     test::FakeKWin kwin(QStringLiteral("kwin"), test::FakeKWin::Layout::Plasma6);
     auto source = start();

@@ -2,6 +2,7 @@
 // start, pushed changes, and a compositor that misbehaves, dies or restarts.
 #include "platform/SwayForegroundSource.h"
 
+#include "platform/RetryDelay.h"
 #include "tests/support/EventLoop.h"
 #include "tests/unit/platform/FakeSwayServer.h"
 
@@ -117,15 +118,16 @@ TEST_F(SwayForegroundSourceTest, ACompositorThatRestartsIsFoundAgain) {
     EXPECT_TRUE(focusedPid(*source, 4242));
 }
 
-TEST(SwayForegroundSourceRetry, TheDelayGrowsToABoundAndNeverToNothing) {
+// Every desktop source waits this long between its attempts.
+TEST(RetryDelay, GrowsToABoundAndNeverToNothing) {
     std::chrono::milliseconds previous{0};
     for (int failures = 1; failures < 40; ++failures) {
-        const auto delay = SwayForegroundSource::retryDelay(failures);
+        const auto delay = RetryDelay(failures);
         EXPECT_GE(delay, previous) << failures;
         EXPECT_GE(delay, 250ms) << failures;
         EXPECT_LE(delay, 30s) << failures;
         previous = delay;
     }
-    EXPECT_EQ(SwayForegroundSource::retryDelay(1), 250ms);
-    EXPECT_EQ(SwayForegroundSource::retryDelay(39), 30s);
+    EXPECT_EQ(RetryDelay(1), 250ms);
+    EXPECT_EQ(RetryDelay(39), 30s);
 }

@@ -111,18 +111,6 @@ TEST_F(WlrToplevelForegroundSourceTest, ACompositorWithoutTheManagerIsTriedAgain
     EXPECT_TRUE(activeAppId(*source, "org.example.Editor"));
 }
 
-TEST(WlrToplevelForegroundSourceRetry, TheDelayGrowsToABoundAndNeverToNothing) {
-    std::chrono::milliseconds previous{0};
-    for (int failures = 1; failures < 40; ++failures) {
-        const auto delay = WlrToplevelForegroundSource::retryDelay(failures);
-        EXPECT_GE(delay, previous) << failures;
-        EXPECT_GE(delay, 250ms) << failures;
-        EXPECT_LE(delay, 30s) << failures;
-        previous = delay;
-    }
-    EXPECT_EQ(WlrToplevelForegroundSource::retryDelay(39), 30s);
-}
-
 TEST(WlrToplevelProbe, AnswersOnlyWithTheManagerAndWithinItsLimit) {
     const std::filesystem::path folder = runtimeFolder();
     EXPECT_FALSE(WlrToplevelManagerAnswers(folder / "missing", 100ms));
