@@ -65,6 +65,15 @@ protected:
         return tool.lines();
     }
 
+    // The service tells, in its status, a window with `text` in its line.
+    bool seesFocusOn(const QString& text) {
+        return test::processEventsUntil(
+            [&] {
+                return status().filter(QStringLiteral("foreground: ")).join(u' ').contains(text);
+            },
+            10s);
+    }
+
     std::unique_ptr<test::KWinSession> kwin;
     std::filesystem::path linkedProgram;
     std::unique_ptr<ChildProcess> linked;
@@ -75,14 +84,7 @@ protected:
 
 TEST_F(KWinForegroundTest, FocusOnALinkedProgramSwitchesAndAnUnlinkedOneChangesNothing) {
     // KWin has run our script once it reports the focused window.
-    ASSERT_TRUE(test::processEventsUntil(
-        [&] {
-            return status()
-                .filter(QStringLiteral("foreground: "))
-                .join(u' ')
-                .contains(QStringLiteral("org.example.Plain"));
-        },
-        10s))
+    ASSERT_TRUE(seesFocusOn(QStringLiteral("org.example.Plain")))
         << status().join(u'\n').toStdString();
     EXPECT_TRUE(status().contains(QStringLiteral("foreground source: kwin")))
         << status().join(u'\n').toStdString();
@@ -102,14 +104,7 @@ TEST_F(KWinForegroundTest, FocusOnALinkedProgramSwitchesAndAnUnlinkedOneChangesN
 
     ctl({QStringLiteral("reset")});
     ASSERT_TRUE(kwin->activate(QStringLiteral("org.example.Plain")));
-    ASSERT_TRUE(test::processEventsUntil(
-        [&] {
-            return status()
-                .filter(QStringLiteral("foreground: "))
-                .join(u' ')
-                .contains(QStringLiteral("org.example.Plain"));
-        },
-        5s));
+    ASSERT_TRUE(seesFocusOn(QStringLiteral("org.example.Plain")));
     test::processEventsUntil([] { return false; }, 1s);
     EXPECT_TRUE(written().isEmpty());
 }
