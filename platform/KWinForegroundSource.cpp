@@ -175,10 +175,41 @@ void KWinForegroundSource::scriptLoaded(QDBusPendingCallWatcher* call, unsigned 
         loadFailed(QStringLiteral("KWin refused the script %1").arg(scriptPath_));
         return;
     }
-    runScript(reply.value(), false, attempt);
+    startScripts(reply.value(), attempt);
 }
 
-// Plasma 6 puts a loaded script at /Scripting/Script<id>, Plasma 5 at /<id>.
+// KWin numbers a loaded script by how many scripts it holds, so after an
+// unload a new script can get the number of one still loaded; its object
+// path is then taken and run() there reaches the other script. Scripting's
+// start() runs every loaded script that does not run yet, whatever its path.
+void KWinForegroundSource::startScripts(int id, unsigned attempt) {
+    auto* call = new QDBusPendingCallWatcher(
+        connection_.asyncCall(QDBusMessage::createMethodCall(
+            kKWinService, kScriptingPath, kScriptingInterface, QStringLiteral("start"))),
+        this);
+    QObject::connect(call, &QDBusPendingCallWatcher::finished, this,
+                     [this, id, attempt](QDBusPendingCallWatcher* done) {
+                         done->deleteLater();
+                         if (attempt != attempt_)
+                             return;
+                         const QDBusPendingReply<> reply = *done;
+                         if (reply.isError())
+                             runScript(id, false, attempt);
+                         else
+                             scriptStarted();
+                     });
+}
+
+void KWinForegroundSource::scriptStarted() {
+    if (toldFailure_)
+        qCInfo(lcForeground) << "KWin runs our script again";
+    scriptRuns_ = true;
+    failures_ = 0;
+    toldFailure_ = false;
+}
+
+// For a KWin without start(): Plasma 6 puts a loaded script at
+// /Scripting/Script<id>, Plasma 5 at /<id>.
 void KWinForegroundSource::runScript(int id, bool plasma5Path, unsigned attempt) {
     const QString path =
         plasma5Path ? QStringLiteral("/%1").arg(id) : QStringLiteral("/Scripting/Script%1").arg(id);
@@ -192,17 +223,12 @@ void KWinForegroundSource::runScript(int id, bool plasma5Path, unsigned attempt)
                          if (attempt != attempt_)
                              return;
                          const QDBusPendingReply<> reply = *done;
-                         if (!reply.isError()) {
-                             if (toldFailure_)
-                                 qCInfo(lcForeground) << "KWin runs our script again";
-                             scriptRuns_ = true;
-                             failures_ = 0;
-                             toldFailure_ = false;
-                         } else if (!plasma5Path) {
+                         if (!reply.isError())
+                             scriptStarted();
+                         else if (!plasma5Path)
                              runScript(id, true, attempt);
-                         } else {
+                         else
                              loadFailed(reply.error().message());
-                         }
                      });
 }
 

@@ -53,7 +53,9 @@ private:
     void kwinOwnerChanged(const QString& owner);
     void loadScript();
     void scriptLoaded(QDBusPendingCallWatcher* call, unsigned attempt);
+    void startScripts(int id, unsigned attempt);
     void runScript(int id, bool plasma5Path, unsigned attempt);
+    void scriptStarted();
     void loadFailed(const QString& why);
     void activated(const QString& sender, const QVariantList& arguments);
 

@@ -1,5 +1,6 @@
 // The KWin source against a stand-in for KWin on the same private session bus:
-// loading the script in both Plasma layouts, the script's calls (good, bad and
+// loading and starting the script in both Plasma layouts, also where KWin
+// gave its path to another script; the script's calls (good, bad and
 // from someone other than KWin), a KWin that refuses the script, and a KWin
 // that restarts.
 #include "platform/KWinForegroundSource.h"
@@ -57,8 +58,18 @@ protected:
 };
 
 TEST_F(KWinForegroundSourceTest, LoadsAndRunsTheScriptWhereEachPlasmaPutsIt) {
-    for (const auto layout : {test::FakeKWin::Layout::Plasma6, test::FakeKWin::Layout::Plasma5}) {
-        test::FakeKWin kwin(QStringLiteral("kwin"), layout);
+    struct Case {
+        test::FakeKWin::Layout layout;
+        bool offersStart;
+        bool pathsTaken;
+    };
+    for (const Case& kind : {Case{test::FakeKWin::Layout::Plasma6, true, false},
+                             Case{test::FakeKWin::Layout::Plasma6, true, true},
+                             Case{test::FakeKWin::Layout::Plasma6, false, false},
+                             Case{test::FakeKWin::Layout::Plasma5, false, false}}) {
+        test::FakeKWin kwin(QStringLiteral("kwin"), kind.layout);
+        kwin.offersStart = kind.offersStart;
+        kwin.pathsTaken = kind.pathsTaken;
         const auto source = start();
         EXPECT_EQ(source->name(), "kwin");
         EXPECT_FALSE(source->problem().empty());
@@ -108,11 +119,11 @@ TEST_F(KWinForegroundSourceTest, LoadsTheScriptAgainWhenKWinRestarts) {
               {4242, QStringLiteral("org.example.Writer"), QString(), QString()});
     ASSERT_TRUE(test::processEventsUntil([&] { return source->current().has_value(); }));
 
-    kwin.stop();
+    kwin.goAway();
     ASSERT_TRUE(test::processEventsUntil([&] { return !source->current(); }));
     EXPECT_FALSE(source->problem().empty());
     kwin.calls.clear();
-    kwin.start();
+    kwin.comeUp();
     ASSERT_TRUE(test::processEventsUntil([&] { return kwin.runs == 2; }));
     EXPECT_EQ(kwin.calls, loadCalls());
 }
