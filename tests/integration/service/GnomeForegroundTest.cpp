@@ -120,3 +120,27 @@ TEST_F(GnomeForegroundTest, AShellWithoutTheExtensionIsNamedUntilTheExtensionIsE
     seen = status();
     EXPECT_TRUE(seen.contains(QString::fromStdString(linkedProgram.string()))) << qPrintable(seen);
 }
+
+TEST_F(GnomeForegroundTest, AShellThatRestartsIsFollowedAgain) {
+    ASSERT_NO_FATAL_FAILURE(startShell(GnomeSession::Extension::Enabled));
+    ASSERT_NO_FATAL_FAILURE(startService());
+
+    // The windows go with their compositor.
+    linked.reset();
+    plain.reset();
+    shell.reset();
+    ASSERT_NO_FATAL_FAILURE(startShell(GnomeSession::Extension::Enabled));
+    // The service asks the new shell as soon as it is on the bus, before its
+    // extensions are up: it hears from the extension when that is.
+    QString seen;
+    EXPECT_TRUE(test::processEventsUntil([&] {
+        seen = status();
+        return !seen.contains(QStringLiteral("not enabled"));
+    })) << qPrintable(seen);
+
+    ctl({QStringLiteral("reset")});
+    linked = openWindow(QString::fromStdString(linkedProgram.string()),
+                        QStringLiteral("org.example.Linked"));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return written().contains(QStringLiteral("0a03030000000000")); }, 5s));
+}
