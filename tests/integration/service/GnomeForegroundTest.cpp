@@ -135,7 +135,8 @@ TEST_F(GnomeForegroundTest, AShellThatRestartsIsFollowedAgain) {
     QString seen;
     EXPECT_TRUE(test::processEventsUntil([&] {
         seen = status();
-        return !seen.contains(QStringLiteral("not enabled"));
+        return !seen.contains(QStringLiteral("not enabled")) &&
+               !seen.contains(QStringLiteral("not on the session bus"));
     })) << qPrintable(seen);
 
     ctl({QStringLiteral("reset")});
