@@ -47,10 +47,12 @@ class ForegroundExtension {
             GetFocus: () => focusOf(global.display.focus_window),
         });
         this._exported.export(Gio.DBus.session, OBJECT_PATH);
-        this._focusHandler = global.display.connect('notify::focus-window', () => {
-            this._exported.emit_signal('FocusChanged',
-                new GLib.Variant(FOCUS, focusOf(global.display.focus_window)));
-        });
+        const tellFocus = () => this._exported.emit_signal('FocusChanged',
+            new GLib.Variant(FOCUS, focusOf(global.display.focus_window)));
+        this._focusHandler = global.display.connect('notify::focus-window', tellFocus);
+        // The shell takes its bus name well before it enables extensions, so a
+        // service that asked in between was told we are missing: we are here now.
+        tellFocus();
     }
 
     disable() {
