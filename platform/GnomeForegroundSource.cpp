@@ -17,6 +17,11 @@ namespace vornik {
 
 namespace {
 
+// The shell takes its bus name a moment before it enables its extensions: a
+// shell that has just come asks once more after this before the extension
+// counts as missing.
+constexpr std::chrono::milliseconds kExtensionStartGrace{3000};
+
 // What the bus answers for an object or interface nobody exports: the
 // extension is not enabled in this shell.
 bool extensionAbsent(const QDBusError::ErrorType error) {
@@ -71,6 +76,7 @@ void GnomeForegroundSource::shellOwnerChanged(const QString& owner) {
     retry_->stop();
     failures_ = 0;
     extensionMissing_ = false;
+    inStartGrace_ = !owner.isEmpty();
     const bool wasThere = !shellOwner_.isEmpty();
     shellOwner_ = owner;
     if (focused_) {
@@ -112,6 +118,11 @@ void GnomeForegroundSource::answered(const QDBusMessage& reply, unsigned asked) 
     }
     const QDBusError error(reply);
     if (extensionAbsent(error.type())) {
+        if (inStartGrace_) {
+            inStartGrace_ = false;
+            retry_->start(kExtensionStartGrace);
+            return;
+        }
         extensionMissing_ = true;
         if (!toldMissing_)
             qCWarning(lcForeground).noquote() << QString::fromStdString(problem());

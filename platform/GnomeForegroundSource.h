@@ -60,6 +60,7 @@ private:
     unsigned asked_ = 0; // answers to an older question are dropped
     int failures_ = 0;
     bool extensionMissing_ = false;
+    bool inStartGrace_ = false; // the shell just came: its extension may not be enabled yet
     bool toldMissing_ = false;  // said once per service run until the extension answers
     bool toldNoAnswer_ = false; // a shell that does not answer is in the trace once
     bool toldNonsense_ = false;

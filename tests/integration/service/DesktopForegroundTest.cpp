@@ -89,10 +89,13 @@ TEST_F(DesktopForegroundTest, KWinsScriptCallingTheServiceSwitchesToTheLinkedPro
 TEST_F(DesktopForegroundTest, AShellWithoutTheExtensionIsShownInStatusUntilItIsEnabled) {
     test::FakeGnomeShell shell(QStringLiteral("shell"));
     startService();
-    QString seen = status();
+    // Told once the shell has had its moment to enable its extensions.
+    QString seen;
+    EXPECT_TRUE(test::processEventsUntil([&] {
+        seen = status();
+        return seen.contains(QStringLiteral("gnome-extensions enable foreground@vornik.org"));
+    })) << qPrintable(seen);
     EXPECT_TRUE(seen.contains(QStringLiteral("foreground source: gnome"))) << qPrintable(seen);
-    EXPECT_TRUE(seen.contains(QStringLiteral("gnome-extensions enable foreground@vornik.org")))
-        << qPrintable(seen);
 
     shell.enableExtension();
     shell.sendFocusChanged(linkedFocus());

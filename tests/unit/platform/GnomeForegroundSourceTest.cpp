@@ -115,6 +115,18 @@ TEST_F(GnomeForegroundSourceTest, AMissingExtensionIsToldOnceAndPickedUpWhenItAp
     EXPECT_TRUE(source->problem().empty()) << source->problem();
 }
 
+TEST_F(GnomeForegroundSourceTest, AnExtensionEnabledJustAfterTheShellCameIsNotCalledMissing) {
+    // The shell takes its name first and enables its extensions a moment later.
+    const auto source = start();
+    test::processEventsUntil([] { return false; },
+                             std::chrono::milliseconds(500)); // its first question is answered
+    shell.enableExtension();
+    shell.focus = focus(4242, "org.example.Writer");
+    ASSERT_TRUE(sees(*source, "org.example.Writer"));
+    EXPECT_TRUE(warnings.filter(QStringLiteral("not enabled")).isEmpty())
+        << qPrintable(warnings.join('\n'));
+}
+
 TEST_F(GnomeForegroundSourceTest, AsksAgainWhenTheShellComesBack) {
     shell.enableExtension();
     shell.focus = focus(4242, "org.example.Writer");
