@@ -2,7 +2,6 @@
 // here: the real service beside stand-ins for KWin and the shell on the
 // test's bus, and a running program whose pid they report as focused.
 #include "base/Utf16.h"
-#include "config/ProfileFiles.h"
 #include "tests/integration/service/ServiceFixture.h"
 #include "tests/unit/platform/FakeGnomeShell.h"
 #include "tests/unit/platform/FakeKWin.h"
@@ -34,11 +33,7 @@ protected:
                                                 QStringList{QStringLiteral("600")});
         ASSERT_TRUE(linked->process().waitForStarted());
         start(environment);
-        PROFILE_DATA profile{};
-        ReadProfileFile(DataFolder(), u"Profile 3", {}, profile);
-        setFieldText(profile.LinkExe[0], utf8ToUtf16(linkedProgram.string()));
-        ASSERT_TRUE(WriteProfileFile(DataFolder(), u"Profile 3", {}, profile));
-        sendWindowMessage(vornik::test::kService, 0x651, 0, 0); // reread settings and links
+        ASSERT_NO_FATAL_FAILURE(linkProgram(3, utf8ToUtf16(linkedProgram.string())));
         ctl({QStringLiteral("reset")});
     }
 
@@ -52,12 +47,7 @@ protected:
             [&] { return written().contains(QStringLiteral("0a03030000000000")); }, 5s);
     }
 
-    QString status() {
-        ChildProcess tool(ChildProcess::builtProgram(QStringLiteral("vornikctl")),
-                          {QStringLiteral("status")});
-        EXPECT_TRUE(tool.waitForExit());
-        return tool.lines().join(u'\n');
-    }
+    QString status() { return statusLines().join(u'\n'); }
 
     std::filesystem::path linkedProgram;
     std::unique_ptr<ChildProcess> linked;

@@ -3,7 +3,7 @@
 // programs, the focus moved by the shell itself, and the service following
 // the focus through the extension's signal.
 #include "base/Utf16.h"
-#include "config/ProfileFiles.h"
+#include "tests/integration/service/AppIdWindow.h"
 #include "tests/integration/service/GnomeSession.h"
 #include "tests/integration/service/ServiceFixture.h"
 
@@ -34,41 +34,24 @@ protected:
 
     // The two windows, the service, and the linked one's program tied to slot 3.
     void startService() {
-        const auto home = std::filesystem::path(qPrintable(qEnvironmentVariable("HOME")));
-        linkedProgram = home / "linked-window";
-        std::filesystem::copy_file(
-            qPrintable(ChildProcess::builtProgram(QStringLiteral("app-id-test-window"))),
-            linkedProgram, std::filesystem::copy_options::overwrite_existing);
+        linkedProgram = test::CopyOfAppIdWindow("linked-window");
         linked = openWindow(QString::fromStdString(linkedProgram.string()),
                             QStringLiteral("org.example.Linked"));
         plain = openWindow(ChildProcess::builtProgram(QStringLiteral("app-id-test-window")),
                            QStringLiteral("org.example.Plain"));
         // The last window opened has the focus when the service starts.
         start({QStringLiteral("VORNIK_FOREGROUND=gnome")});
-        PROFILE_DATA profile{};
-        ReadProfileFile(DataFolder(), u"Profile 3", {}, profile);
-        setFieldText(profile.LinkExe[0], utf8ToUtf16(linkedProgram.string()));
-        ASSERT_TRUE(WriteProfileFile(DataFolder(), u"Profile 3", {}, profile));
-        sendWindowMessage(vornik::test::kService, 0x651, 0, 0); // reread settings and links
+        ASSERT_NO_FATAL_FAILURE(linkProgram(3, utf8ToUtf16(linkedProgram.string())));
         ctl({QStringLiteral("reset")});
     }
 
     std::unique_ptr<ChildProcess> openWindow(const QString& program, const QString& appId) {
-        auto window = std::make_unique<ChildProcess>(
-            program, QStringList{appId},
-            QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland"),
-                        QStringLiteral("WAYLAND_DISPLAY=") + shell->waylandSocket()});
-        EXPECT_TRUE(window->waitForLine(QStringLiteral("shown")));
+        auto window = test::StartAppIdWindow(program, appId, shell->waylandSocket());
         EXPECT_TRUE(test::processEventsUntil([&] { return shell->focus(appId); }));
         return window;
     }
 
-    QString status() {
-        ChildProcess tool(ChildProcess::builtProgram(QStringLiteral("vornikctl")),
-                          {QStringLiteral("status")});
-        EXPECT_TRUE(tool.waitForExit());
-        return tool.lines().join(u'\n');
-    }
+    QString status() { return statusLines().join(u'\n'); }
 
     std::unique_ptr<GnomeSession> shell;
     std::filesystem::path linkedProgram;

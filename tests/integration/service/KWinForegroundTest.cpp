@@ -3,7 +3,7 @@
 // KWin script, and the service following the focus through the script it
 // loads into KWin, which calls back with the window's pid.
 #include "base/Utf16.h"
-#include "config/ProfileFiles.h"
+#include "tests/integration/service/AppIdWindow.h"
 #include "tests/integration/service/KWinSession.h"
 #include "tests/integration/service/ServiceFixture.h"
 
@@ -26,11 +26,7 @@ protected:
         ASSERT_TRUE(kwin->running()) << "KWin did not start:\n";
 
         // The same window program under two names: only one is linked.
-        const auto home = std::filesystem::path(qPrintable(qEnvironmentVariable("HOME")));
-        linkedProgram = home / "linked-window";
-        std::filesystem::copy_file(
-            qPrintable(ChildProcess::builtProgram(QStringLiteral("app-id-test-window"))),
-            linkedProgram, std::filesystem::copy_options::overwrite_existing);
+        linkedProgram = test::CopyOfAppIdWindow("linked-window");
         linked = openWindow(QString::fromStdString(linkedProgram.string()),
                             QStringLiteral("org.example.Linked"));
         plain = openWindow(ChildProcess::builtProgram(QStringLiteral("app-id-test-window")),
@@ -40,36 +36,24 @@ protected:
         // that offers no toplevel manager.
         start({QStringLiteral("WAYLAND_DISPLAY=") + kwin->waylandSocket(),
                QStringLiteral("VORNIK_KWIN_SCRIPT=") + QStringLiteral(KWIN_SCRIPT)});
-        PROFILE_DATA profile{};
-        ReadProfileFile(DataFolder(), u"Profile 3", {}, profile);
-        setFieldText(profile.LinkExe[0], utf8ToUtf16(linkedProgram.string()));
-        ASSERT_TRUE(WriteProfileFile(DataFolder(), u"Profile 3", {}, profile));
-        sendWindowMessage(vornik::test::kService, 0x651, 0, 0); // reread settings and links
+        ASSERT_NO_FATAL_FAILURE(linkProgram(3, utf8ToUtf16(linkedProgram.string())));
         ctl({QStringLiteral("reset")});
     }
 
     std::unique_ptr<ChildProcess> openWindow(const QString& program, const QString& appId) {
-        auto window = std::make_unique<ChildProcess>(
-            program, QStringList{appId},
-            QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland"),
-                        QStringLiteral("WAYLAND_DISPLAY=") + kwin->waylandSocket()});
-        EXPECT_TRUE(window->waitForLine(QStringLiteral("shown")));
+        auto window = test::StartAppIdWindow(program, appId, kwin->waylandSocket());
         EXPECT_TRUE(kwin->activate(appId));
         return window;
-    }
-
-    QStringList status() {
-        ChildProcess tool(ChildProcess::builtProgram(QStringLiteral("vornikctl")),
-                          {QStringLiteral("status")});
-        EXPECT_TRUE(tool.waitForExit());
-        return tool.lines();
     }
 
     // The service tells, in its status, a window with `text` in its line.
     bool seesFocusOn(const QString& text) {
         return test::processEventsUntil(
             [&] {
-                return status().filter(QStringLiteral("foreground: ")).join(u' ').contains(text);
+                return statusLines()
+                    .filter(QStringLiteral("foreground: "))
+                    .join(u' ')
+                    .contains(text);
             },
             10s);
     }
@@ -85,18 +69,18 @@ protected:
 TEST_F(KWinForegroundTest, FocusOnALinkedProgramSwitchesAndAnUnlinkedOneChangesNothing) {
     // KWin has run our script once it reports the focused window.
     ASSERT_TRUE(seesFocusOn(QStringLiteral("org.example.Plain")))
-        << status().join(u'\n').toStdString();
-    EXPECT_TRUE(status().contains(QStringLiteral("foreground source: kwin")))
-        << status().join(u'\n').toStdString();
+        << statusLines().join(u'\n').toStdString();
+    EXPECT_TRUE(statusLines().contains(QStringLiteral("foreground source: kwin")))
+        << statusLines().join(u'\n').toStdString();
     EXPECT_TRUE(written().isEmpty()) << "the unlinked window had the focus";
 
     ASSERT_TRUE(kwin->activate(QStringLiteral("org.example.Linked")));
     ASSERT_TRUE(test::processEventsUntil(
         [&] { return written().contains(QStringLiteral("0a03030000000000")); }, 5s))
-        << status().join(u'\n').toStdString();
+        << statusLines().join(u'\n').toStdString();
     EXPECT_EQ(state()[QStringLiteral("active_slot")].toInt(), 3);
     EXPECT_TRUE(frame->waitForLine(QStringLiteral("VORNIK/VORNIK message 658 0 3")));
-    const QStringList seen = status();
+    const QStringList seen = statusLines();
     EXPECT_TRUE(seen.filter(QStringLiteral("foreground: "))
                     .join(u' ')
                     .contains(QString::fromStdString(linkedProgram.string())))

@@ -1,7 +1,6 @@
 // Linked programs under a real X server: Xvfb, a small window manager and a
 // plain X client in the foreground, with the service and the simulator.
 #include "base/Utf16.h"
-#include "config/ProfileFiles.h"
 #include "tests/integration/service/ServiceFixture.h"
 
 #include <filesystem>
@@ -17,13 +16,7 @@ namespace {
 
 class LinkedProgramTest : public vornik::test::ServiceOnXServer {
 protected:
-    void linkSlotThree(std::u16string_view link) {
-        PROFILE_DATA profile{};
-        ReadProfileFile(DataFolder(), u"Profile 3", {}, profile);
-        setFieldText(profile.LinkExe[0], link);
-        ASSERT_TRUE(WriteProfileFile(DataFolder(), u"Profile 3", {}, profile));
-        sendWindowMessage(vornik::test::kService, 0x651, 0, 0); // reread settings and links
-    }
+    void linkSlotThree(std::u16string_view link) { linkProgram(3, link); }
 };
 
 } // namespace

@@ -3,7 +3,9 @@
 // The service against the keyboard simulator on a private bus. Protocol
 // waits are shortened (VORNIK_TEST_WAIT_DIVISOR) and the simulator's timing
 // check relaxed; its sequence checks stay on.
+#include "base/Utf16.h"
 #include "config/DataFolder.h"
+#include "config/ProfileFiles.h"
 #include "platform/BusClient.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EventLoop.h"
@@ -74,6 +76,26 @@ protected:
             QStringList{QStringLiteral("ctl"), QStringLiteral("--socket"), socketPath()} + verb);
         EXPECT_TRUE(tool.waitForExit());
         return tool.lines().join(u'\n');
+    }
+
+    // What `vornikctl status` prints, a line each.
+    QStringList statusLines() {
+        ChildProcess tool(ChildProcess::builtProgram(QStringLiteral("vornikctl")),
+                          {QStringLiteral("status")});
+        EXPECT_TRUE(tool.waitForExit());
+        return tool.lines();
+    }
+
+    // Links `program` in the first link of profile `slot`'s file and has the
+    // service read its settings and links again.
+    void linkProgram(int slot, std::u16string_view program) {
+        const std::u16string name =
+            u"Profile " + std::u16string(1, static_cast<char16_t>(u'0' + slot));
+        PROFILE_DATA profile{};
+        ReadProfileFile(DataFolder(), name, {}, profile);
+        setFieldText(profile.LinkExe[0], program);
+        ASSERT_TRUE(WriteProfileFile(DataFolder(), name, {}, profile));
+        sendWindowMessage(kService, 0x651, 0, 0);
     }
 
     QJsonObject state() {

@@ -5,8 +5,8 @@
 // its Wayland socket (with the app id, which an installed desktop file ties
 // to the program).
 #include "base/Utf16.h"
-#include "config/ProfileFiles.h"
 #include "platform/InstalledApplications.h"
+#include "tests/integration/service/AppIdWindow.h"
 #include "tests/integration/service/ServiceFixture.h"
 #include "tests/integration/service/SwaySession.h"
 
@@ -32,11 +32,7 @@ protected:
         ASSERT_TRUE(sway->running()) << "sway did not start";
 
         // The same window program under two names: only one is linked.
-        const auto home = std::filesystem::path(qPrintable(qEnvironmentVariable("HOME")));
-        linkedProgram = home / "linked-window";
-        std::filesystem::copy_file(
-            qPrintable(ChildProcess::builtProgram(QStringLiteral("app-id-test-window"))),
-            linkedProgram, std::filesystem::copy_options::overwrite_existing);
+        linkedProgram = test::CopyOfAppIdWindow("linked-window");
         const std::filesystem::path applications = ApplicationFolders().front();
         std::filesystem::create_directories(applications);
         std::ofstream(applications / "org.example.Linked.desktop")
@@ -51,30 +47,15 @@ protected:
         start({QStringLiteral("SWAYSOCK=") + sway->ipcSocket(),
                QStringLiteral("WAYLAND_DISPLAY=") + sway->waylandSocket(),
                QStringLiteral("VORNIK_FOREGROUND=") + QString::fromLatin1(GetParam())});
-        PROFILE_DATA profile{};
-        ReadProfileFile(DataFolder(), u"Profile 3", {}, profile);
-        setFieldText(profile.LinkExe[0], utf8ToUtf16(linkedProgram.string()));
-        ASSERT_TRUE(WriteProfileFile(DataFolder(), u"Profile 3", {}, profile));
-        sendWindowMessage(vornik::test::kService, 0x651, 0, 0); // reread settings and links
+        ASSERT_NO_FATAL_FAILURE(linkProgram(3, utf8ToUtf16(linkedProgram.string())));
         ctl({QStringLiteral("reset")});
     }
 
     std::unique_ptr<ChildProcess> openWindow(const QString& program, const QString& appId) {
-        auto window = std::make_unique<ChildProcess>(
-            program, QStringList{appId},
-            QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland"),
-                        QStringLiteral("WAYLAND_DISPLAY=") + sway->waylandSocket()});
-        EXPECT_TRUE(window->waitForLine(QStringLiteral("shown")));
+        auto window = test::StartAppIdWindow(program, appId, sway->waylandSocket());
         EXPECT_TRUE(test::processEventsUntil(
             [&] { return sway->command(QStringLiteral("[app_id=\"%1\"] focus").arg(appId)); }));
         return window;
-    }
-
-    QStringList status() {
-        ChildProcess tool(ChildProcess::builtProgram(QStringLiteral("vornikctl")),
-                          {QStringLiteral("status")});
-        EXPECT_TRUE(tool.waitForExit());
-        return tool.lines();
     }
 
     std::unique_ptr<test::SwaySession> sway;
@@ -86,9 +67,9 @@ protected:
 } // namespace
 
 TEST_P(SwayForegroundTest, FocusOnALinkedProgramSwitchesAndAnUnlinkedOneChangesNothing) {
-    EXPECT_TRUE(
-        status().contains(QStringLiteral("foreground source: ") + QString::fromLatin1(GetParam())))
-        << status().join(u'\n').toStdString();
+    EXPECT_TRUE(statusLines().contains(QStringLiteral("foreground source: ") +
+                                       QString::fromLatin1(GetParam())))
+        << statusLines().join(u'\n').toStdString();
     test::processEventsUntil([] { return false; }, 500ms);
     EXPECT_TRUE(written().isEmpty()) << "the unlinked window had the focus";
 
@@ -101,7 +82,7 @@ TEST_P(SwayForegroundTest, FocusOnALinkedProgramSwitchesAndAnUnlinkedOneChangesN
     const QString seenAs = std::string_view(GetParam()) == "sway"
                                ? QString::fromStdString(linkedProgram.string())
                                : QStringLiteral("app id org.example.Linked");
-    const QStringList seen = status();
+    const QStringList seen = statusLines();
     EXPECT_TRUE(seen.filter(QStringLiteral("foreground: ")).join(u' ').contains(seenAs))
         << seen.join(u'\n').toStdString();
 
