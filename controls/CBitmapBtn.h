@@ -78,6 +78,7 @@ public:
 
     [[nodiscard]] bool isChecked() const { return checked_; }
     [[nodiscard]] bool isToggle() const { return toggle_; }
+    [[nodiscard]] bool isAutoRepeat() const { return autoRepeat_; }
     [[nodiscard]] bool isHover() const { return hover_; }
     [[nodiscard]] const QString& caption() const { return caption_; }
     [[nodiscard]] int margin() const { return margin_; }

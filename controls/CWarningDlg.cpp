@@ -1,5 +1,6 @@
 #include "controls/CWarningDlg.h"
 
+#include "controls/ButtonCommand.h"
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
 #include "controls/SkinFonts.h"
@@ -125,10 +126,10 @@ int CWarningDlg::DoModal() {
 }
 
 std::int64_t CWarningDlg::windowMessage(std::uint32_t message, std::int64_t wParam,
-                                        std::int64_t /*lParam*/) {
-    if (message != msg::kCommand || highWord(wParam) != msg::kClicked)
+                                        std::int64_t lParam) {
+    if (message != msg::kCommand)
         return 0;
-    const int id = lowWord(wParam);
+    const int id = clickedControl(wParam, lParam);
     if (id >= 1 && id <= static_cast<int>(warning_.buttons.size())) {
         const int result = warning_.buttons[static_cast<std::size_t>(id - 1)].result;
         if (result != 0)

@@ -1,6 +1,7 @@
 #include "editors/CKeyAssignmentDlg.h"
 
 #include "base/Utf16.h"
+#include "controls/ButtonCommand.h"
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
 #include "controls/QtText.h"
@@ -159,10 +160,11 @@ std::int64_t CKeyAssignmentDlg::windowMessage(std::uint32_t message, std::int64_
         OnHookReport(wParam, lParam);
         return 0;
     }
-    if (message == msg::kCommand && highWord(wParam) == msg::kClicked) {
-        if (lowWord(wParam) == kOk)
+    if (message == msg::kCommand) {
+        const int id = clickedControl(wParam, lParam);
+        if (id == kOk)
             Finish(true);
-        else if (lowWord(wParam) == kCancel)
+        else if (id == kCancel)
             Finish(false);
     }
     // Anything else (a drag-and-drop hover report among them) means nothing here.

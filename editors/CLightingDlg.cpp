@@ -1,6 +1,7 @@
 #include "editors/CLightingDlg.h"
 
 #include "base/Utf16.h"
+#include "controls/ButtonCommand.h"
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
 #include "controls/CutImage.h"
@@ -332,14 +333,19 @@ std::int64_t CLightingDlg::windowMessage(std::uint32_t message, std::int64_t wPa
                                          std::int64_t lParam) {
     switch (message) {
     case msg::kCommand:
-        if (wParam == msg::kToggleClicked) {
-            if (windowFromParam(lParam) == controls_.at(kHighBrightness).get()) {
+        switch (const ButtonCommand command = buttonCommand(wParam, lParam); command.kind) {
+        case ButtonCommand::Kind::Toggle:
+            if (command.id == kHighBrightness) {
                 CloseMenu();
                 editing_.ToggleHighBrightness();
                 Show();
             }
-        } else if (highWord(wParam) == msg::kClicked) {
-            OnCommand(lowWord(wParam));
+            break;
+        case ButtonCommand::Kind::Click:
+            OnCommand(command.id);
+            break;
+        default:
+            break;
         }
         return 0;
     case msg::kMenuPick:

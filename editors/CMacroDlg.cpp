@@ -1,6 +1,7 @@
 #include "editors/CMacroDlg.h"
 
 #include "base/Utf16.h"
+#include "controls/ButtonCommand.h"
 #include "controls/CSkinScrollWnd.h"
 #include "controls/CWarningDlg.h"
 #include "controls/ControlMessages.h"
@@ -415,8 +416,8 @@ std::int64_t CMacroDlg::windowMessage(std::uint32_t message, std::int64_t wParam
                                       std::int64_t lParam) {
     if (message == kHookReportMessage) {
         OnHookReport(wParam, lParam);
-    } else if (message == msg::kCommand && highWord(wParam) == msg::kClicked) {
-        OnCommand(lowWord(wParam));
+    } else if (message == msg::kCommand) {
+        OnCommand(clickedControl(wParam, lParam));
     } else if (message == msg::kEditKeyUp) {
         editTimer_->start(kEditSettle);
     }

@@ -1,6 +1,7 @@
 #include "editors/CSyncDlg.h"
 
 #include "base/Utf16.h"
+#include "controls/ButtonCommand.h"
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
 #include "controls/QtText.h"
@@ -108,11 +109,11 @@ void CSyncDlg::FillLabels() {
 }
 
 std::int64_t CSyncDlg::windowMessage(std::uint32_t message, std::int64_t wParam,
-                                     std::int64_t /*lParam*/) {
+                                     std::int64_t lParam) {
     // Anything else (a drag-and-drop hover report among them) means nothing here.
-    if (message != msg::kCommand || highWord(wParam) != msg::kClicked)
+    if (message != msg::kCommand)
         return 0;
-    const int id = lowWord(wParam);
+    const int id = clickedControl(wParam, lParam);
     if (id >= kFirstChoose && id < kFirstChoose + static_cast<int>(kLinkCount)) {
         ChooseProgram(static_cast<std::size_t>(id - kFirstChoose));
     } else if (id == kReset && links_) {

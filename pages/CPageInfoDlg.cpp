@@ -7,6 +7,7 @@
 #include "config/ProfileDefaults.h"
 #include "config/ProfileFiles.h"
 #include "config/Settings.h"
+#include "controls/ButtonCommand.h"
 #include "controls/CWarningDlg.h"
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
@@ -487,8 +488,8 @@ void CPageInfoDlg::PostToHolder(std::uint32_t message, std::int64_t wParam, std:
 std::int64_t CPageInfoDlg::windowMessage(std::uint32_t message, std::int64_t wParam,
                                          std::int64_t lParam) {
     if (message == msg::kCommand) {
-        if (highWord(wParam) == msg::kClicked)
-            OnCommand(lowWord(wParam));
+        if (const int id = clickedControl(wParam, lParam))
+            OnCommand(id);
         return 0;
     }
     return OnPageMessage(message, wParam, lParam);

@@ -1,6 +1,7 @@
 // What a skinned button tells its parent window: clicks, toggles, repeats
 // while held, right clicks, the end of a left button down, and every move
 // of the pointer; and that the keyboard never reaches it.
+#include "controls/ButtonCommand.h"
 #include "controls/CBitmapBtn.h"
 #include "controls/ControlMessages.h"
 #include "controls/ControlTimers.h"
@@ -112,6 +113,49 @@ TEST(BitmapButtonMessages, AutoRepeatPostsACommandEachIntervalWhileHeld) {
     timers.advance(1s);
     off.release();
     EXPECT_EQ(off.parent.messages(msg::kCommand).size(), 1u) << "no repeat unless asked";
+}
+
+TEST(BitmapButtonMessages, TheParentTellsClicksTogglesAndTicksApartWhateverTheIds) {
+    using Kind = ButtonCommand::Kind;
+    struct Case {
+        const char* name;
+        int id;
+        bool toggle;
+        bool autoRepeat;
+        std::vector<std::pair<Kind, int>> read;
+    };
+    // A toggle's 23 and a tick's 122 are also the click of a control with that id.
+    const Case cases[] = {
+        {"plain button 23", 23, false, false, {{Kind::Click, 23}}},
+        {"toggle 5", 5, true, false, {{Kind::Toggle, 5}}},
+        {"toggle 23", 23, true, false, {{Kind::Toggle, 23}}},
+        {"repeating 7, held", 7, false, true, {{Kind::RepeatTick, 7}, {Kind::Click, 7}}},
+        {"plain button 122, held", 122, false, false, {{Kind::Click, 122}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualTimers timers;
+        ButtonOnWindow<> on(timers);
+        on.button.setControlId(c.id);
+        on.button.setToggle(c.toggle);
+        on.button.setAutoRepeat(c.autoRepeat);
+        on.press();
+        timers.advance(CBitmapBtn::kDefaultRepeatInterval + 50ms);
+        QCoreApplication::processEvents();
+        on.release();
+        std::vector<std::pair<Kind, int>> read;
+        for (const Message& message : on.parent.messages(msg::kCommand)) {
+            const auto [type, wParam, lParam] = message;
+            const ButtonCommand command = buttonCommand(wParam, lParam);
+            read.emplace_back(command.kind, command.id);
+            EXPECT_EQ(clickedControl(wParam, lParam), command.kind == Kind::Click ? c.id : 0);
+        }
+        EXPECT_EQ(read, c.read);
+    }
+    ButtonOnWindow<> right;
+    QTest::mouseClick(right.window(), Qt::RightButton, {}, ButtonOnWindow<>::kInside);
+    for (const auto& [type, wParam, lParam] : right.parent.messages(msg::kCommand))
+        EXPECT_EQ(buttonCommand(wParam, lParam).kind, ButtonCommand::Kind::Other);
 }
 
 TEST(BitmapButtonMessages, DisablingAHeldButtonStopsTheRepeat) {
