@@ -328,6 +328,11 @@ void CMacroDlg::BuildEdits(const QFont& font) {
         return edit;
     };
     nameEdit_ = make(u"EDIT_MACRONAME", false, kMaxNameLength);
+    // A stored name longer than may be typed stays whole until the user
+    // shortens it.
+    connect(nameEdit_.get(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        nameEdit_->setMaxLength(std::max<int>(kMaxNameLength, static_cast<int>(text.size())));
+    });
     delayEdit_ = make(u"EDIT_DEFAULTDELAY", true, 5);
     repeatEdit_ = make(u"EDIT_REPEAT", true, 5);
 }
@@ -359,7 +364,11 @@ void CMacroDlg::Refresh() {
         macro.name = u"Macro 1";
         macro.repeat = 1;
     }
-    nameEdit_->setText(qText(macro.name));
+    // Twenty characters is what may be typed; a longer stored name is shown
+    // whole, or OK would rename the macro.
+    const QString name = qText(macro.name);
+    nameEdit_->setMaxLength(std::max<int>(kMaxNameLength, static_cast<int>(name.size())));
+    nameEdit_->setText(name);
     const int choice = macro.repeat == kRepeatUntilReleased ? kRepeat2
                        : macro.repeat == kRepeatToggle      ? kRepeat3
                                                             : kRepeat;
@@ -405,11 +414,43 @@ std::optional<std::size_t> CMacroDlg::FocusedLine() const {
     return static_cast<std::size_t>(row);
 }
 
-void CMacroDlg::SelectLines(const std::vector<std::size_t>& lines) {
+void CMacroDlg::SelectLines(const std::vector<std::size_t>& lines,
+                            std::optional<std::size_t> focused) {
+    if (focused)
+        list_->setCurrentRow(static_cast<int>(*focused), QItemSelectionModel::NoUpdate);
     list_->clearSelection();
     for (const std::size_t line : lines)
         if (QListWidgetItem* item = list_->item(static_cast<int>(line)))
             item->setSelected(true);
+}
+
+void CMacroDlg::MoveSelectedLines(bool up) {
+    const std::vector<std::size_t> selected = SelectedLines();
+    const std::vector<std::size_t> moved =
+        up ? editing_.MoveUp(selected) : editing_.MoveDown(selected);
+    // The focus moves with its line; a focus outside the selection goes to
+    // the first moved line.
+    std::optional<std::size_t> focused;
+    if (!moved.empty())
+        focused = moved.front();
+    if (const auto line = FocusedLine()) {
+        const auto at = std::ranges::find(selected, *line);
+        if (at != selected.end())
+            focused = moved[static_cast<std::size_t>(at - selected.begin())];
+    }
+    Redisplay();
+    SelectLines(moved, focused);
+}
+
+void CMacroDlg::Paste() {
+    // After the focused line, or after the last one when more or fewer
+    // than one line is selected; without a focused line nothing goes in
+    // (an empty macro takes the clipboard whole all the same).
+    std::optional<std::size_t> after = FocusedLine();
+    if (after && SelectedLines().size() != 1)
+        after = static_cast<std::size_t>(list_->count() - 1);
+    if (editing_.Paste(after))
+        Redisplay();
 }
 
 std::int64_t CMacroDlg::windowMessage(std::uint32_t message, std::int64_t wParam,
@@ -446,18 +487,10 @@ void CMacroDlg::OnCommand(int id) {
     case kRepeat3:
         ChooseRepeat(id);
         break;
-    case kTop: {
-        const std::vector<std::size_t> moved = editing_.MoveUp(SelectedLines());
-        Redisplay();
-        SelectLines(moved);
+    case kTop:
+    case kBottom:
+        MoveSelectedLines(id == kTop);
         break;
-    }
-    case kBottom: {
-        const std::vector<std::size_t> moved = editing_.MoveDown(SelectedLines());
-        Redisplay();
-        SelectLines(moved);
-        break;
-    }
     case kSelectAll:
         list_->selectAll();
         break;
@@ -472,10 +505,7 @@ void CMacroDlg::OnCommand(int id) {
         editing_.Copy(SelectedLines());
         break;
     case kPaste:
-        if (editing_.Paste(SelectedLines().size() == 1 ? FocusedLine()
-                           : list_->count() > 0 ? std::optional<std::size_t>(list_->count() - 1)
-                                                : std::nullopt))
-            Redisplay();
+        Paste();
         break;
     case kInsertSingleKey:
         InsertKeyStroke();
@@ -494,13 +524,14 @@ void CMacroDlg::OnCommand(int id) {
 
 void CMacroDlg::Record() {
     const QString name = nameEdit_->text();
-    if (!editing_.StartRecording())
+    editing_.ResetRecordingClock();
+    if (editing_.recording())
         return;
     keyHook_.enablehook(0);
-    if (name.isEmpty()) {
-        editing_.StopRecording();
+    // Recording needs a name; without one the macro stays as it is.
+    if (name.isEmpty())
         return;
-    }
+    editing_.StartRecording();
     editing_.macro().name = name.toStdU16String();
     control(kRecord).SetCheck(true);
     control(kStop).SetCheck(false);
@@ -535,7 +566,10 @@ void CMacroDlg::EndRecording() {
 }
 
 void CMacroDlg::EnableRecordingLocks(bool enable) {
-    for (const int id : {kTop, kBottom, kRecordDelay, kDefaultDelay, kNoDelay, kOk, kCancel, kExit})
+    // The editing commands wait too: they would move lines under the
+    // recording, and the single-key dialog would take its keyboard hook.
+    for (const int id : {kTop, kBottom, kRecordDelay, kDefaultDelay, kNoDelay, kOk, kCancel, kExit,
+                         kDelaySet, kDelete, kCopy, kPaste, kInsertSingleKey})
         control(id).setEnabled(enable);
     for (CClrEdit* edit : {nameEdit_.get(), delayEdit_.get(), repeatEdit_.get()})
         edit->setEnabled(enable);

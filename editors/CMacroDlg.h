@@ -63,7 +63,10 @@ private:
     void InsertKeyStroke();
     void Redisplay();
     void AddLine(std::size_t position);
-    void SelectLines(const std::vector<std::size_t>& lines);
+    void SelectLines(const std::vector<std::size_t>& lines,
+                     std::optional<std::size_t> focused = std::nullopt);
+    void MoveSelectedLines(bool up);
+    void Paste();
     void ClampEdits();
     void UpdateInsertButton();
     [[nodiscard]] std::vector<std::size_t> SelectedLines() const;

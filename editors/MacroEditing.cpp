@@ -45,9 +45,13 @@ void MacroEditing::LoadMacro(const MacroData& macro) {
     macro_ = macro;
 }
 
-bool MacroEditing::StartRecording() {
+void MacroEditing::ResetRecordingClock() {
     lastEventTime_.reset();
     full_ = false;
+}
+
+bool MacroEditing::StartRecording() {
+    ResetRecordingClock();
     if (recording_)
         return false;
     macro_.events = {};
@@ -96,7 +100,8 @@ MacroEditing::Report MacroEditing::OnHookReport(std::int64_t wParam, std::int64_
         static_cast<std::size_t>(std::ranges::count_if(macro_.events, [](const MacroEvent& e) {
             return !e.isEndMark() && e.code != kUncountedCode;
         }));
-    if (counted >= kMaxLines) {
+    // Events that do not count still take a slot.
+    if (counted >= kMaxLines || lineCount() >= kMaxLines) {
         if (full_)
             return Report::Ignored;
         full_ = true;
@@ -118,8 +123,10 @@ MacroEditing::Report MacroEditing::OnHookReport(std::int64_t wParam, std::int64_
         lastEventTime_ = now;
     const auto delay =
         std::clamp<Clock::Duration::rep>((now - *lastEventTime_).count(), 1, MacroEvent::kMaxValue);
-    appendEvent(macro_.events,
-                MacroEvent::make(code->second, static_cast<std::uint16_t>(delay), code->first));
+    if (!appendEvent(
+            macro_.events,
+            MacroEvent::make(code->second, static_cast<std::uint16_t>(delay), code->first)))
+        return Report::Ignored;
     lastReport_ = std::pair{wParam, lParam};
     lastEventTime_ = now;
     return Report::Stored;

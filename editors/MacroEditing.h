@@ -27,8 +27,11 @@ public:
     [[nodiscard]] MacroData& macro() { return macro_; }
     [[nodiscard]] std::size_t lineCount() const { return macro_.eventCount(); }
 
-    // Recording. Start empties the macro's events; false when it was
-    // already recording. Stop forgets the last event's time and the full flag.
+    // Recording. Every press of Record first forgets the last event's time
+    // and the full flag, recording or not. Start then empties the macro's
+    // events; false when it was already recording. Stop forgets the last
+    // event's time and the full flag.
+    void ResetRecordingClock();
     bool StartRecording();
     void StopRecording();
     [[nodiscard]] bool recording() const { return recording_; }
@@ -39,8 +42,9 @@ public:
     enum class Report { Ignored, Stored, LimitReached };
     // One hook report while recording. `onStopButton`: a mouse report whose
     // pointer is on the Stop button (the click that ends the recording).
-    // LimitReached: the macro was full, recording has ended and the report
-    // is lost.
+    // LimitReached: the macro was full (80 counted events, or no free slot
+    // left), recording has ended and the report is lost. Stored always adds
+    // one line, the last.
     Report OnHookReport(std::int64_t wParam, std::int64_t lParam, bool onStopButton);
 
     // Editing; `selected` holds line numbers in ascending order.

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -73,6 +74,31 @@ protected:
         CBitmapBtn& target = button(name);
         QTest::mouseClick(&target, Qt::LeftButton, {}, target.rect().center());
         QCoreApplication::processEvents();
+    }
+    QListWidget& list() {
+        return *editorWindow->findChild<QListWidget*>(QStringLiteral("MACRO_DISPLAY"));
+    }
+    // A click on a line of the event list, as the user makes it.
+    void clickLine(int row) {
+        QListWidget& lines = list();
+        QTest::mouseClick(lines.viewport(), Qt::LeftButton, {},
+                          lines.visualItemRect(lines.item(row)).center());
+        QCoreApplication::processEvents();
+    }
+    // Four events, A to D pressed, named "Four".
+    void showFourEvents() {
+        MacroData macro;
+        macro.name = u"Four";
+        for (std::uint8_t i = 0; i < 4; ++i)
+            macro.events[i] = MacroEvent::make(true, 10, 0x04 + i);
+        editorWindow->LoadMacro(macro);
+        editorWindow->Refresh();
+    }
+    std::vector<std::uint8_t> codes() const {
+        std::vector<std::uint8_t> result;
+        for (std::size_t i = 0; i < editorWindow->macro().eventCount(); ++i)
+            result.push_back(editorWindow->macro().events[i].code);
+        return result;
     }
     void report(std::int64_t wParam, std::int64_t lParam) {
         SendMessage(editorWindow.get(), 0x40A, wParam, lParam);
@@ -225,6 +251,89 @@ TEST_F(MacroDlgTest, RecordingNeedsAName) {
     click("BUTTON_RECORD");
     EXPECT_FALSE(editorWindow->recording());
     EXPECT_TRUE(page.received.empty());
+}
+
+TEST_F(MacroDlgTest, RecordWithoutANameLeavesTheMacroAsItWas) {
+    showFourEvents();
+    edit("EDIT_MACRONAME").clear();
+    click("BUTTON_RECORD");
+    ASSERT_FALSE(editorWindow->recording());
+    QTest::keyClicks(&edit("EDIT_MACRONAME"), QStringLiteral("Renamed"));
+    click("BUTTON_OK");
+    EXPECT_EQ(editorWindow->macro().name, u"Renamed");
+    EXPECT_EQ(codes(), (std::vector<std::uint8_t>{0x04, 0x05, 0x06, 0x07}));
+    EXPECT_EQ(page.received.back(), (std::pair<std::uint32_t, std::int64_t>{0x665, 0x200}));
+}
+
+TEST_F(MacroDlgTest, PasteGoesAfterTheLineMovedByTopOrBottom) {
+    const struct {
+        const char* move;
+        int line;
+        std::vector<std::uint8_t> pasted;
+    } cases[] = {
+        {"BUTTON_BOTTOM", 1, {0x04, 0x06, 0x05, 0x05, 0x07}},
+        {"BUTTON_TOP", 2, {0x04, 0x06, 0x06, 0x05, 0x07}},
+    };
+    for (const auto& c : cases) {
+        showFourEvents();
+        clickLine(c.line);
+        click("BUTTON_COPY");
+        click(c.move);
+        click("BUTTON_INSERTCOPY");
+        EXPECT_EQ(codes(), c.pasted) << c.move;
+    }
+}
+
+TEST_F(MacroDlgTest, PasteWithoutAFocusedLineInsertsNothing) {
+    showFourEvents();
+    click("BUTTON_SELECTALL");
+    click("BUTTON_COPY");
+    ASSERT_EQ(list().currentRow(), -1);
+    click("BUTTON_INSERTCOPY");
+    EXPECT_EQ(codes(), (std::vector<std::uint8_t>{0x04, 0x05, 0x06, 0x07}));
+}
+
+TEST_F(MacroDlgTest, TwentyCharactersMayBeTypedButALongerNameIsKept) {
+    const QString stored = QStringLiteral("A name of thirty-two characters!");
+    const struct {
+        QString loaded;
+        QString typed; // after clearing the box; empty: left as shown
+        QString confirmed;
+    } cases[] = {
+        {stored, {}, stored},
+        {stored, QStringLiteral("Twenty-five characters.."),
+         QStringLiteral("Twenty-five characte")},
+        {QStringLiteral("Short"), QStringLiteral("Twenty-five characters.."),
+         QStringLiteral("Twenty-five characte")},
+    };
+    for (const auto& c : cases) {
+        MacroData macro;
+        macro.name = c.loaded.toStdU16String();
+        editorWindow->LoadMacro(macro);
+        editorWindow->Refresh();
+        if (!c.typed.isEmpty()) {
+            edit("EDIT_MACRONAME").clear();
+            QTest::keyClicks(&edit("EDIT_MACRONAME"), c.typed);
+        }
+        click("BUTTON_OK");
+        EXPECT_EQ(QString::fromStdU16String(editorWindow->macro().name), c.confirmed)
+            << c.loaded.toStdString();
+    }
+}
+
+TEST_F(MacroDlgTest, TheEditingCommandsWaitForTheRecordingToEnd) {
+    showFourEvents();
+    clickLine(0);
+    click("BUTTON_RECORD");
+    ASSERT_TRUE(editorWindow->recording());
+    const char* editing[] = {"BUTTON_DELAYSET", "BUTTON_DELETE", "BUTTON_COPY", "BUTTON_INSERTCOPY",
+                             "BUTTON_INSERTSINGLEKEY"};
+    for (const char* name : editing)
+        EXPECT_FALSE(button(name).isEnabled()) << name;
+    click("BUTTON_STOP");
+    ASSERT_FALSE(editorWindow->recording());
+    for (const char* name : editing)
+        EXPECT_TRUE(button(name).isEnabled()) << name;
 }
 
 } // namespace

@@ -106,6 +106,33 @@ TEST_F(MacroEditingTest, TheEightyFirstReportEndsTheRecordingAndIsLost) {
     EXPECT_EQ(report(0x43, 0), MacroEditing::Report::Ignored);
 }
 
+TEST_F(MacroEditingTest, EventsThatDoNotCountStillTakeTheirSlots) {
+    // Events with code 0xFF do not count towards the limit of 80, but a
+    // recording that holds some still ends when the last slot is taken.
+    load(std::vector<MacroEvent>(10, press(0xFF)));
+    editing.Copy(std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    ASSERT_TRUE(editing.StartRecording());
+    ASSERT_TRUE(editing.Paste(std::nullopt));
+    ASSERT_EQ(editing.lineCount(), 10u);
+    bool limitReached = false;
+    for (int i = 0; i < 100 && !limitReached; ++i) {
+        const std::size_t before = editing.lineCount();
+        switch (report(0x41 + i % 2, i % 4 < 2 ? 0 : 0x80)) {
+        case MacroEditing::Report::Stored:
+            ASSERT_EQ(editing.lineCount(), before + 1) << "report " << i;
+            break;
+        case MacroEditing::Report::LimitReached:
+            limitReached = true;
+            break;
+        case MacroEditing::Report::Ignored:
+            break;
+        }
+    }
+    EXPECT_TRUE(limitReached);
+    EXPECT_EQ(editing.lineCount(), 80u);
+    EXPECT_FALSE(editing.recording());
+}
+
 TEST_F(MacroEditingTest, DeleteAndMoveWorkOnTheSelectedLines) {
     const std::vector four = {press(A), release(A), press(B), release(B)};
     load(four);
