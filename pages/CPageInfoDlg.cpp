@@ -31,6 +31,7 @@
 #include "pages/PageMessages.h"
 #include "pages/ProfileTransfer.h"
 #include "platform/BusWindow.h"
+#include "platform/Folders.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/WindowDirectory.h"
 
@@ -173,9 +174,9 @@ void CPageInfoDlg::CreateKeyButtons() {
 void CPageInfoDlg::StartTrayProgram() {
     if (windowExists(windows::tray()))
         return;
-    const std::filesystem::path program = library_.documents.folder / kTrayProgram;
-    if (std::filesystem::exists(program))
-        startProgram(QString::fromStdString(program.string()));
+    if (const auto program =
+            findSuiteProgram(kTrayProgram, programFolder(), library_.documents.folder))
+        startProgram(QString::fromStdString(program->string()));
 }
 
 CBitmapBtn& CPageInfoDlg::control(int id) {
