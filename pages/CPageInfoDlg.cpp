@@ -11,6 +11,7 @@
 #include "controls/CWarningDlg.h"
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
+#include "controls/ImageFile.h"
 #include "controls/QtText.h"
 #include "controls/ReceiverBusWindow.h"
 #include "controls/WindowMask.h"
@@ -76,9 +77,6 @@ CPageInfoDlg::CPageInfoDlg(PageLibrary& library, QWidget& holder, BusWindow* fra
     , keyNames_(library.documents.folder / "table.xml", systemKeyboardLayout()) {
     setObjectName(QStringLiteral("CPageInfoDlg"));
     setWindowTitle(QString::fromLatin1(windows::kPageTitle));
-    if (frameWindow)
-        busWindow_ = std::make_unique<ReceiverBusWindow>(
-            *frameWindow, QString::fromLatin1(windows::kPageTitle), *this);
 
     LoadSettingsBlocks();
     LoadDescription(library_.documents.strings, library_.documents.folder, "Strings.xml");
@@ -99,6 +97,11 @@ CPageInfoDlg::CPageInfoDlg(PageLibrary& library, QWidget& holder, BusWindow* fra
         EnableKeyButtons(false);
         ClearLabels();
     }
+    // The service's messages reach the page only once its editors exist: an
+    // "error" box while the skin loads runs a nested event loop.
+    if (frameWindow)
+        busWindow_ = std::make_unique<ReceiverBusWindow>(
+            *frameWindow, QString::fromLatin1(windows::kPageTitle), *this);
 }
 
 CPageInfoDlg::~CPageInfoDlg() = default;
@@ -111,8 +114,8 @@ void CPageInfoDlg::LoadSettingsBlocks() {
 void CPageInfoDlg::CreateControls() {
     move(0, 0);
     skin_ = LoadPageSkin(library_);
-    const QImage outline(QString::fromStdString(skin_.mask.string()));
-    if (!outline.isNull())
+    QImage outline;
+    if (LoadImageFile(skin_.mask, outline))
         resize(outline.size());
     SetMaskRegion(*this, skin_.mask);
 
@@ -286,7 +289,10 @@ void CPageInfoDlg::RenameProfile(std::u16string_view name) {
     const std::u16string oldName(fieldText(working_->profiles[profile].ProfileName));
     if (name == oldName)
         return;
-    RenameProfileFile(library_.dataFolder, profile, oldName, name);
+    // A profile whose file could not be renamed keeps its name, and the
+    // save after the reset writes under it.
+    if (!RenameProfileFile(library_.dataFolder, profile, oldName, name))
+        return;
     setFieldText(saved_->profiles[profile].ProfileName, name);
     // The list entry as it now stands in config.ini. The rest of the working
     // block stays: it holds the edits (a reset's defaults) that the save

@@ -7,13 +7,18 @@
 #include "controls/CPngHSliderBar.h"
 #include "controls/ControlMessages.h"
 #include "controls/MessageWindow.h"
+#include "markup/DescriptionFiles.h"
+#include "markup/LookupText.h"
 #include "platform/BusWindow.h"
 #include "platform/WindowDirectory.h"
 #include "tests/integration/pages/PageHost.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/RecordingWindow.h"
 
+#include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -322,6 +327,48 @@ TEST_F(PageMessagesTest, TheDisableButtonAsksFirst) {
         }
         EXPECT_EQ(savedKeyState(), state) << answer;
     }
+}
+
+TEST(PageStartTest, TheServicesMessagesWaitUntilThePageIsBuilt) {
+    // Without its outline image the page shows "error" while it is built;
+    // the keyboard may change its lighting meanwhile.
+    QTemporaryDir copy;
+    ASSERT_TRUE(copy.isValid());
+    const std::filesystem::path folder = copy.path().toStdString();
+    std::filesystem::copy(deviceBuildFolder(), folder, std::filesystem::copy_options::recursive);
+    MarkupDoc skins;
+    ASSERT_TRUE(loadDescription(skins, folder / "Skins.xml"));
+    const std::string mask = lookupTextUtf8(skins, u"MAIN", u"MAIN_MASK");
+    ASSERT_FALSE(mask.empty());
+    ASSERT_TRUE(std::filesystem::remove(folder / "Skins" / mask));
+
+    HostFrame frame;
+    BusWindow frameWindow{QString::fromLatin1(windows::kFrameTitle), &frame};
+    ASSERT_TRUE(frameWindow.isOnBus());
+    PageLibraryHandle library{folder / "Setting.so"};
+    ASSERT_TRUE(library.complete()) << library.error();
+    int boxes = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr)
+            return;
+        poll.stop();
+        ++boxes;
+        for (const std::uint32_t message :
+             {msg::kBrightnessChanged, msg::kEffectChanged, std::uint32_t{0x669}})
+            windows::postToPage(message, 1, 3);
+        flushBus();
+        QTest::qWait(100);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll.start(10);
+    library.InitialPageInfo(&frame);
+    EXPECT_EQ(boxes, 1);
+    ASSERT_NE(findPage(frame), nullptr);
+    // Built, the page takes the service's messages.
+    ASSERT_TRUE(processEventsUntil([] { return windowExists(windows::page()); }));
+    library.UnIntialPageInfo();
 }
 
 } // namespace
