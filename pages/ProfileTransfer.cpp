@@ -46,21 +46,28 @@ bool RenameProfileFile(const std::filesystem::path& dataFolder, std::size_t slot
     const auto newPath = profileFilePath(dataFolder, newName);
     if (!newPath)
         return false;
-    if (oldPath)
-        copyReplacing(*oldPath, *newPath);
+    std::error_code error;
+    const bool hadOldFile = oldPath && std::filesystem::exists(*oldPath, error);
+    if (hadOldFile && !copyReplacing(*oldPath, *newPath))
+        return false;
+    // Until config.ini names the new file, the old one stays the profile's.
+    const auto undo = [&] { std::filesystem::remove(*newPath, error); };
 
     IniFile renamed(*newPath);
-    if (!renamed.writeString(kGroupSection, kCurrentProfileNameKey, newName) || !renamed.save())
+    if (!renamed.writeString(kGroupSection, kCurrentProfileNameKey, newName) || !renamed.save()) {
+        undo();
         return false;
+    }
     tagPROFILE_ICONINFO entry{};
     entry.ProfileID = static_cast<std::int32_t>(slot);
     setFieldText(entry.ProfileName, newName);
     IniFile config(configFilePath(dataFolder));
-    if (!WriteProfileEntry(config, slot, entry) || !config.save())
+    if (!WriteProfileEntry(config, slot, entry) || !config.save()) {
+        undo();
         return false;
+    }
 
-    std::error_code error;
-    if (oldPath)
+    if (hadOldFile)
         std::filesystem::remove(*oldPath, error);
     return true;
 }

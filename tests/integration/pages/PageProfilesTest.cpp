@@ -293,6 +293,39 @@ TEST_F(PageProfilesTest, ResetRenamesACustomProfileAndKeepsTheDefaultsItGave) {
     EXPECT_EQ(none.boxes, 0);
 }
 
+TEST_F(PageProfilesTest, AResetWhoseRenameFailsKeepsTheProfilesName) {
+    {
+        IniFile config(DataFolder() / "config.ini");
+        ASSERT_TRUE(config.writeString(u"MyXlistIconInfo1", u"ProfileName", u"Racing"));
+        ASSERT_TRUE(config.save());
+    }
+    PROFILE_DATA racing = readProfile(u"Profile 1");
+    racing.keys[5].state = 1;
+    racing.keys[5].function = 0x1D3;
+    ASSERT_TRUE(WriteProfileFile(DataFolder(), u"Racing", {}, racing));
+    // Something that is no profile file stands where the default name goes.
+    std::filesystem::remove(profileFile("Profile 1"));
+    std::filesystem::create_directories(profileFile("Profile 1"));
+    library.UnIntialPageInfo();
+    showPage();
+
+    {
+        ModalAnswerer agree(Qt::Key_Return);
+        click("BUTTON_RESET");
+        EXPECT_EQ(agree.boxes, 1);
+    }
+    waitForService(2);
+    EXPECT_EQ(
+        IniFile(DataFolder() / "config.ini").readString(u"MyXlistIconInfo1", u"ProfileName", u""),
+        u"Racing");
+    EXPECT_EQ(readProfile(u"Racing").keys[5].state, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(profileFile("Profile 1")));
+
+    ModalAnswerer none(Qt::Key_Escape);
+    click("BUTTON_CLOSE");
+    EXPECT_EQ(none.boxes, 0);
+}
+
 TEST_F(PageProfilesTest, LinkedProgramsFillTheFirstFreeSlotAndLeaveBySelection) {
     const std::filesystem::path launcher =
         QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation).toStdString() +
