@@ -38,7 +38,8 @@ struct FunctionArguments {
 // Writes an assignment into a key's record; returns whether the record
 // changed. A program path that is empty or too long for the record, a
 // single key with no captured key and a macro assignment without a macro
-// change nothing. The caller waits its 100 ms before and refreshes after.
+// change nothing. The caller refreshes the key's looks after; it makes no
+// pause before, which would only hold the window still.
 bool AssignFunction(KeyRecord& record, std::uint32_t code, const FunctionArguments& arguments);
 
 // Gives a key back its own function: state and function 0, no events. The
