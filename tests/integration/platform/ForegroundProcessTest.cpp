@@ -318,8 +318,12 @@ TEST_F(ForegroundProcessTest, NothingUntilAWindowManagerSetsTheActiveWindow) {
 }
 
 TEST_F(ForegroundProcessTest, ConnectsAgainAfterTheServerRestarts) {
-    ASSERT_TRUE(startServer());
-    const int number = server_->number();
+    // A number far above those other servers take first, so that none takes
+    // it while this one is away.
+    int number = 400 + static_cast<int>(getpid() % 400);
+    while (!startServer(number) && number < 1000)
+        ++number;
+    ASSERT_TRUE(server_->running());
     ASSERT_TRUE(startWindowManager());
     ForegroundProcessFinder finder(server_->display());
     ASSERT_TRUE(findWithin(finder, openWindow().pid()));
