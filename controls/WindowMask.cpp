@@ -19,7 +19,12 @@ void ShowErrorBox(QWidget& window) {
 bool SetMaskRegion(QWidget& window, const std::filesystem::path& path,
                    const ErrorReporter& reportError) {
     QImage mask;
-    const QRegion region = LoadImageFile(path, mask) ? RegionFromMask(mask) : QRegion();
+    LoadImageFile(path, mask);
+    return SetMaskRegion(window, mask, reportError);
+}
+
+bool SetMaskRegion(QWidget& window, const QImage& mask, const ErrorReporter& reportError) {
+    const QRegion region = mask.isNull() ? QRegion() : RegionFromMask(mask);
     if (region.isEmpty()) {
         reportError(window);
         return false;

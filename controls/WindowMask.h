@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <filesystem>
@@ -20,6 +21,9 @@ void ShowErrorBox(QWidget& window);
 // window is reported through `reportError` instead, and the window keeps its
 // shape.
 bool SetMaskRegion(QWidget& window, const std::filesystem::path& path,
+                   const ErrorReporter& reportError = ShowErrorBox);
+// The same with a mask already decoded (a null image is one that could not be).
+bool SetMaskRegion(QWidget& window, const QImage& mask,
                    const ErrorReporter& reportError = ShowErrorBox);
 
 } // namespace vornik

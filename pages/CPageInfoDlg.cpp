@@ -82,22 +82,13 @@ CPageInfoDlg::CPageInfoDlg(PageLibrary& library, QWidget& holder, BusWindow* fra
     LoadDescription(library_.documents.strings, library_.documents.folder, "Strings.xml");
     CreateControls();
     SelectProfile(working_->ProfileIndex);
-    const EditorContext editors{library_.documents, library_.skins, keyNames_, library_.editorOpen,
-                                library_.dataFolder};
-    keyAssignment_ = std::make_unique<CKeyAssignmentDlg>(editors, *this);
-    macroEditor_ = std::make_unique<CMacroDlg>(editors, *this, systemClock());
-    linkedPrograms_ = std::make_unique<CSyncDlg>(editors, *this);
-    linkedPrograms_->installEventFilter(this);
-    // The editor works on the working record for the page's whole life.
-    lighting_ = std::make_unique<CLightingDlg>(editors, *this);
-    lighting_->Attach(working_->active);
     control(page::kApply).setEnabled(true);
     StartTrayProgram();
     if (working_->ProfileIndex == 0) {
         EnableKeyButtons(false);
         ClearLabels();
     }
-    // The service's messages reach the page only once its editors exist: an
+    // The service's messages reach the page only once it is built: an
     // "error" box while the skin loads runs a nested event loop.
     if (frameWindow)
         busWindow_ = std::make_unique<ReceiverBusWindow>(
@@ -105,6 +96,45 @@ CPageInfoDlg::CPageInfoDlg(PageLibrary& library, QWidget& holder, BusWindow* fra
 }
 
 CPageInfoDlg::~CPageInfoDlg() = default;
+
+EditorContext CPageInfoDlg::editorContext() {
+    return {library_.documents, library_.skins, keyNames_, library_.editorOpen,
+            library_.dataFolder};
+}
+
+CKeyAssignmentDlg& CPageInfoDlg::keyAssignment() {
+    if (!keyAssignment_)
+        keyAssignment_ = std::make_unique<CKeyAssignmentDlg>(editorContext(), *this);
+    return *keyAssignment_;
+}
+
+CMacroDlg& CPageInfoDlg::macroEditor() {
+    if (!macroEditor_)
+        macroEditor_ = std::make_unique<CMacroDlg>(editorContext(), *this, systemClock());
+    return *macroEditor_;
+}
+
+CSyncDlg& CPageInfoDlg::linkedPrograms() {
+    if (!linkedPrograms_) {
+        linkedPrograms_ = std::make_unique<CSyncDlg>(editorContext(), *this);
+        linkedPrograms_->installEventFilter(this);
+    }
+    return *linkedPrograms_;
+}
+
+CLightingDlg& CPageInfoDlg::lighting() {
+    if (!lighting_) {
+        // The editor works on the working record for the page's whole life.
+        lighting_ = std::make_unique<CLightingDlg>(editorContext(), *this);
+        lighting_->Attach(working_->active);
+    }
+    return *lighting_;
+}
+
+void CPageInfoDlg::CloseLightingMenu() {
+    if (lighting_)
+        lighting_->CloseMenu();
+}
 
 void CPageInfoDlg::LoadSettingsBlocks() {
     LoadSettings(library_.dataFolder, *working_, ConfigSide::Pages);
@@ -117,7 +147,7 @@ void CPageInfoDlg::CreateControls() {
     QImage outline;
     if (LoadImageFile(skin_.mask, outline))
         resize(outline.size());
-    SetMaskRegion(*this, skin_.mask);
+    SetMaskRegion(*this, outline);
 
     const SkinButtonContext context{skin_.normal, skin_.over, skin_.down, skin_.disable};
     MarkupDoc& strings = skinStrings(library_.documents);
@@ -352,20 +382,22 @@ void CPageInfoDlg::OpenKeyAssignment() {
     if (!selectedKey_)
         return;
     const std::optional<std::size_t> cell = keyCell(*selectedKey_);
-    keyAssignment_->Start(&working_->active.keys[*selectedKey_], cell ? KeyMatrix[*cell] : 0, -1);
-    keyAssignment_->move(kKeyAssignmentPlace);
-    keyAssignment_->show();
-    keyAssignment_->raise();
+    CKeyAssignmentDlg& dialog = keyAssignment();
+    dialog.Start(&working_->active.keys[*selectedKey_], cell ? KeyMatrix[*cell] : 0, -1);
+    dialog.move(kKeyAssignmentPlace);
+    dialog.show();
+    dialog.raise();
     library_.editorOpen.open = true;
 }
 
 void CPageInfoDlg::OpenMacroEditor() {
     if (!selectedKey_)
         return;
-    macroEditor_->LoadMacro(MacroData::fromRecord(working_->active.keys[*selectedKey_]));
-    macroEditor_->Refresh();
+    CMacroDlg& editor = macroEditor();
+    editor.LoadMacro(MacroData::fromRecord(working_->active.keys[*selectedKey_]));
+    editor.Refresh();
     // A separate window: it stays wholly on the screen the page is on.
-    QRect place(mapToGlobal(kMacroEditorPlace), macroEditor_->size());
+    QRect place(mapToGlobal(kMacroEditorPlace), editor.size());
     if (const QScreen* where = screen()) {
         const QRect available = where->availableGeometry();
         place.moveRight(std::min(place.right(), available.right()));
@@ -373,34 +405,36 @@ void CPageInfoDlg::OpenMacroEditor() {
         place.moveLeft(std::max(place.left(), available.left()));
         place.moveTop(std::max(place.top(), available.top()));
     }
-    macroEditor_->move(place.topLeft());
-    macroEditor_->show();
-    macroEditor_->raise();
-    macroEditor_->activateWindow();
+    editor.move(place.topLeft());
+    editor.show();
+    editor.raise();
+    editor.activateWindow();
     library_.editorOpen.open = true;
 }
 
 void CPageInfoDlg::OpenLinkedPrograms() {
-    linkedPrograms_->Show(working_->active.LinkExe);
-    linkedPrograms_->move(kKeyAssignmentPlace);
-    linkedPrograms_->show();
-    linkedPrograms_->raise();
+    CSyncDlg& dialog = linkedPrograms();
+    dialog.Show(working_->active.LinkExe);
+    dialog.move(kKeyAssignmentPlace);
+    dialog.show();
+    dialog.raise();
     library_.editorOpen.open = true;
 }
 
 void CPageInfoDlg::OpenLightingEditor() {
     // What was changed without Apply last time is gone.
     working_->active.lightInfo = saved_->active.lightInfo;
-    lighting_->Refresh();
-    lighting_->move(0, 0);
-    lighting_->show();
-    lighting_->raise();
-    lighting_->setFocus();
+    CLightingDlg& editor = lighting();
+    editor.Refresh();
+    editor.move(0, 0);
+    editor.show();
+    editor.raise();
+    editor.setFocus();
     library_.editorOpen.open = true;
 }
 
 bool CPageInfoDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == linkedPrograms_.get() && event->type() == QEvent::Hide)
+    if (linkedPrograms_ && watched == linkedPrograms_.get() && event->type() == QEvent::Hide)
         RefreshLinkButtons();
     return QWidget::eventFilter(watched, event);
 }
@@ -520,8 +554,10 @@ std::int64_t CPageInfoDlg::OnPageMessage(std::uint32_t message, std::int64_t wPa
         return 0;
     case pm::kEffectChanged:
         light.effect = savedLight.effect = static_cast<std::uint8_t>(lParam);
-        lighting_->SetEffect(light.effect);
-        lighting_->SetColourSet(light.colourSet);
+        if (lighting_) {
+            lighting_->SetEffect(light.effect);
+            lighting_->SetColourSet(light.colourSet);
+        }
         return 0;
     case pm::kRestoreKey:
         if (isProfileSlot(wParam) && static_cast<std::size_t>(wParam) == current)
@@ -532,7 +568,8 @@ std::int64_t CPageInfoDlg::OnPageMessage(std::uint32_t message, std::int64_t wPa
         return 0;
     case pm::kBrightnessChanged:
         light.brightness = savedLight.brightness = static_cast<std::uint8_t>(lParam);
-        lighting_->SetBrightness(light.brightness);
+        if (lighting_)
+            lighting_->SetBrightness(light.brightness);
         return 0;
     case pm::kLockFrameButtons:
         for (const int id : {page::kMinimise, page::kClose, page::kApply})
@@ -553,7 +590,8 @@ std::int64_t CPageInfoDlg::OnPageMessage(std::uint32_t message, std::int64_t wPa
         SelectProfile(static_cast<std::size_t>(lParam));
         if (wParam != pm::kKeepLightValue) {
             light.highBrightness = savedLight.highBrightness = static_cast<std::uint32_t>(wParam);
-            lighting_->Attach(working_->active);
+            if (lighting_)
+                lighting_->Attach(working_->active);
         }
         return 0;
     default:
@@ -574,9 +612,9 @@ void CPageInfoDlg::AssignToSelectedKey(std::uint32_t code, std::int64_t how) {
             record.events = {};
         }
     } else if (fn::isMacro(code)) {
-        AssignFunction(record, code, FunctionArguments::macroOf(macroEditor_->macro()));
+        AssignFunction(record, code, FunctionArguments::macroOf(macroEditor().macro()));
     } else if (code == fn::SingleKey) {
-        AssignFunction(record, code, FunctionArguments::key(keyAssignment_->capturedKeyCode()));
+        AssignFunction(record, code, FunctionArguments::key(keyAssignment().capturedKeyCode()));
     } else {
         AssignFunction(record, code, {});
     }
@@ -603,7 +641,7 @@ void CPageInfoDlg::SaveLightSettings() {
 }
 
 void CPageInfoDlg::OnCommand(int id) {
-    lighting_->CloseMenu();
+    CloseLightingMenu();
     // An open editor has the page's attention.
     if (library_.editorOpen.open)
         return;
@@ -701,7 +739,7 @@ void CPageInfoDlg::paintEvent(QPaintEvent*) {
 }
 
 void CPageInfoDlg::mousePressEvent(QMouseEvent* event) {
-    lighting_->CloseMenu();
+    CloseLightingMenu();
     if (event->button() != Qt::LeftButton || !holder_ || library_.editorOpen.open)
         return;
     drag_.start(holder_->window(), event->globalPosition().toPoint());

@@ -4,6 +4,7 @@
 #include "controls/CBitmapBtn.h"
 #include "controls/MessageWindow.h"
 #include "controls/WindowDrag.h"
+#include "editors/EditorContext.h"
 #include "keys/KeyNames.h"
 #include "markup/MarkupDoc.h"
 #include "pages/PageControls.h"
@@ -107,6 +108,15 @@ private:
     void RefreshDeviceButtons();
     void RefreshKeyLook(std::size_t keyIndex);
     void RefreshLinkButtons();
+
+    // The editors, each made when it is first wanted and kept for the
+    // page's life: most sessions open few of them.
+    [[nodiscard]] EditorContext editorContext();
+    CKeyAssignmentDlg& keyAssignment();
+    CMacroDlg& macroEditor();
+    CSyncDlg& linkedPrograms();
+    CLightingDlg& lighting();
+    void CloseLightingMenu();
 
     CBitmapBtn& control(int id);
     CBitmapBtn& keyButton(std::size_t keyIndex) { return *keys_[keyIndex]; }
