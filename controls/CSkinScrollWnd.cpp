@@ -105,7 +105,18 @@ CSkinScrollWnd::CSkinScrollWnd(QAbstractScrollArea* control, const QImage& skin,
 
     syncFromControl();
     layOutChildren();
+    if (isVisible())
+        syncTimer_->start(kSyncInterval);
+}
+
+void CSkinScrollWnd::showEvent(QShowEvent* event) {
     syncTimer_->start(kSyncInterval);
+    QFrame::showEvent(event);
+}
+
+void CSkinScrollWnd::hideEvent(QHideEvent* event) {
+    syncTimer_->stop();
+    QFrame::hideEvent(event);
 }
 
 CSkinScrollWnd::~CSkinScrollWnd() {

@@ -51,6 +51,10 @@ public:
                                std::int64_t lParam) override;
 
 protected:
+    // The frame reads the control's scroll state every tick only while it
+    // is on screen; hidden, it has nothing to show.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

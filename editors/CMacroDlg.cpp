@@ -224,7 +224,6 @@ CMacroDlg::CMacroDlg(EditorContext context, QWidget& page, Clock& clock, TimerFa
         ClampEdits();
     });
     insertTimer_ = timers.create([this] { UpdateInsertButton(); });
-    insertTimer_->start(kInsertCheck);
     Refresh();
     hide();
 }
@@ -689,6 +688,17 @@ void CMacroDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!background_.isNull())
         painter.drawImage(0, 0, background_);
+}
+
+void CMacroDlg::showEvent(QShowEvent* event) {
+    UpdateInsertButton();
+    insertTimer_->start(kInsertCheck);
+    QWidget::showEvent(event);
+}
+
+void CMacroDlg::hideEvent(QHideEvent* event) {
+    insertTimer_->stop();
+    QWidget::hideEvent(event);
 }
 
 void CMacroDlg::keyPressEvent(QKeyEvent* event) {

@@ -44,6 +44,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The insert button is checked every 200 ms while the editor is shown.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
