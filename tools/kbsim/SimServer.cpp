@@ -274,10 +274,6 @@ SimServer::sendReply(const KeyboardProtocol::PendingReply& reply) {
     return protocol_.read(reply.usage, reply.length, reply.reportId, now());
 }
 
-void SimServer::hostLost() {
-    protocol_.hostLost();
-}
-
 std::uint16_t SimServer::handleOf(std::uint16_t usage) const {
     return static_cast<std::uint16_t>(generation_ * 16 + usage);
 }

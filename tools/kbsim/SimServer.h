@@ -57,8 +57,6 @@ public:
                                                       std::uint8_t reportId);
     [[nodiscard]] std::optional<KeyboardProtocol::PendingReply> pendingReply() const;
     std::optional<std::vector<std::uint8_t>> sendReply(const KeyboardProtocol::PendingReply& reply);
-    // A port's host went away: an upload in flight is cut, not wrong.
-    void hostLost();
 
     // Ports are told of plugs, removals and input; the caller keeps them alive.
     void addPort(KeyboardPort* port) { ports_.push_back(port); }
