@@ -232,7 +232,7 @@ void HidrawHidAccess::readerLoop(Node* node) {
         const auto length = static_cast<std::size_t>(got);
         if (transfer_ == Transfer::Interrupt) {
             std::lock_guard lock(node->replyMutex);
-            if (node->awaitingReply) {
+            if (node->expectedReply == buffer[0]) {
                 node->replies.emplace_back(buffer.begin(), buffer.begin() + got);
                 node->replyArrived.notify_all();
                 continue;
@@ -268,9 +268,13 @@ void HidrawHidAccess::onUdevEvent() {
         if (std::strcmp(action, "remove") == 0) {
             closeNode(path, true);
         } else if (std::strcmp(action, "add") == 0 && started_) {
-            // A node that comes back (replug, resume) is opened anew; its
-            // collections are announced again and replace their old entries.
-            closeNode(path, false);
+            // A keyboard's nodes arrive one after the other, and the
+            // enumeration for the first add already opens those that exist:
+            // an add for a node we hold keeps it and the handles given out
+            // for it. A node that went away unannounced (its reader saw it
+            // go) and came back is closed and opened anew.
+            if (const auto it = nodes_.find(path); it != nodes_.end() && it->second->lost)
+                closeNode(path, true);
             openMatchingNodes();
         }
     }
@@ -281,6 +285,12 @@ bool HidrawHidAccess::write(std::uint16_t handle, std::span<const std::uint8_t> 
     Node* node = handle == 0 ? nullptr : nodeOf(handle);
     if (!node || report.empty())
         return false;
+    if (transfer_ == Transfer::Interrupt) {
+        // A reply to an earlier report that was never read is stale now.
+        std::lock_guard lock(node->replyMutex);
+        node->expectedReply = report[0];
+        node->replies.clear();
+    }
     const int written = transfer_ == Transfer::Feature
                             ? hid_send_feature_report(node->device, report.data(), report.size())
                             : hid_write(node->device, report.data(), report.size());
@@ -301,14 +311,14 @@ bool HidrawHidAccess::read(std::uint16_t handle, std::span<std::uint8_t> buffer)
     }
     const std::uint8_t reportId = buffer[0];
     std::unique_lock lock(node->replyMutex);
-    node->awaitingReply = true;
+    node->expectedReply = reportId;
     const bool arrived =
         node->replyArrived.wait_for(lock, std::chrono::milliseconds(kInterruptReplyWaitMs), [&] {
             while (!node->replies.empty() && node->replies.front().front() != reportId)
                 node->replies.pop_front();
             return !node->replies.empty();
         });
-    node->awaitingReply = false;
+    node->expectedReply.reset();
     if (!arrived)
         return false;
     const auto reply = std::move(node->replies.front());

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,10 +65,13 @@ private:
         std::thread reader;
         std::atomic<bool> stopping{false};
         std::atomic<bool> lost{false}; // set by the reader when the node went away
-        // Interrupt transfers: replies that a read() waits for.
+        // Interrupt transfers: the report id of the last output report, whose
+        // reply (an input report with that id) is kept for read() from the
+        // moment of the write, since the keyboard may answer before read()
+        // is called.
         std::mutex replyMutex;
         std::condition_variable replyArrived;
-        bool awaitingReply = false;
+        std::optional<std::uint8_t> expectedReply;
         std::deque<std::vector<std::uint8_t>> replies;
     };
     struct Collection {

@@ -10,6 +10,8 @@ packages=(
     qt6-base-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libhidapi-dev libudev-dev
+    # The keyboard as kernel devices (hidraw nodes, sysfs, uevents) for vornik-kbsim mockdev.
+    umockdev libumockdev-dev gir1.2-umockdev-1.0
     libexpat1-dev libpugixml-dev
     libxkbcommon-dev libxkbcommon-x11-dev libxcb-xkb-dev libxcb1-dev libxcb-shape0-dev libxcb-xtest0-dev xkb-data x11-xkb-utils
     libxcb-xinput-dev libevdev-dev

@@ -103,6 +103,11 @@ const KnownCommand* findKnownCommand(std::span<const std::uint8_t> r) {
     return nullptr;
 }
 
+// How long the keyboard needs before the reply to a query can be read.
+Micros replyWait(const KnownCommand& query) {
+    return query.kind == Kind::ActiveProfileQuery ? milliseconds(100) : milliseconds(20);
+}
+
 double toMs(Micros time) {
     return static_cast<double>(time.count()) / 1000.0;
 }
@@ -213,6 +218,7 @@ void KeyboardProtocol::applyCommand(const KnownCommand& known, std::span<const s
     case Kind::FirmwareQuery:
     case Kind::ActiveProfileQuery:
         pendingQuery_ = &known;
+        queryUsage_ = known.usage;
         break;
     case Kind::ReportRate: {
         const int rates[] = {1, 2, 4, 8};
@@ -319,8 +325,7 @@ std::optional<std::vector<std::uint8_t>> KeyboardProtocol::read(std::uint16_t us
             violate(entry, std::string("reply to ") + query->name + " read as report " +
                                std::to_string(reportId) + " of " + std::to_string(length) +
                                " bytes (expected " + std::to_string(query->length) + ")");
-        const Micros required =
-            query->kind == Kind::ActiveProfileQuery ? milliseconds(100) : milliseconds(20);
+        const Micros required = replyWait(*query);
         if (checkTiming_ && time - previousTime_ + kTimingTolerance < required)
             violate(entry, std::string("reply to ") + query->name + " read " +
                                formatMs(toMs(time - previousTime_)) +
@@ -344,6 +349,13 @@ std::optional<std::vector<std::uint8_t>> KeyboardProtocol::read(std::uint16_t us
         ++violations_;
     log_.push_back(std::move(entry));
     return reply;
+}
+
+std::optional<KeyboardProtocol::PendingReply> KeyboardProtocol::pendingReply() const {
+    if (!pendingQuery_)
+        return std::nullopt;
+    return PendingReply{queryUsage_, pendingQuery_->reportId, pendingQuery_->length,
+                        replyWait(*pendingQuery_)};
 }
 
 void KeyboardProtocol::recordInput(std::uint16_t usage, std::span<const std::uint8_t> report,

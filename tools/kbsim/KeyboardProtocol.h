@@ -42,6 +42,16 @@ public:
     // query to answer.
     std::optional<std::vector<std::uint8_t>> read(std::uint16_t usage, std::size_t length,
                                                   std::uint8_t reportId, Micros time);
+    // The reply the keyboard owes for the last query, as it sends it on its
+    // own when the query came as an output report: its report id and length
+    // and how long the keyboard takes to have it ready.
+    struct PendingReply {
+        std::uint16_t usage = 0;
+        std::uint8_t reportId = 0;
+        std::size_t length = 0;
+        Micros readyAfter{0};
+    };
+    [[nodiscard]] std::optional<PendingReply> pendingReply() const;
     // A report the keyboard sends on its own.
     void recordInput(std::uint16_t usage, std::span<const std::uint8_t> report, Micros time);
     // The host went away: unfinished uploads are abandoned without blame.
@@ -71,6 +81,7 @@ private:
     const KnownCommand* previous_ = nullptr;
     Micros previousTime_{0};
     const KnownCommand* pendingQuery_ = nullptr;
+    std::uint16_t queryUsage_ = 0;
     Micros queryTime_{0};
     Upload keymapUpload_;
     Upload macroUpload_;

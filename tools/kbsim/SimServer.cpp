@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -39,9 +40,12 @@ SimServer::SimServer(Options options)
     state_.plugged = options_.startPlugged;
     if (!options_.logFile.empty())
         logFile_.open(options_.logFile, std::ios::app);
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
 SimServer::~SimServer() {
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
     for (auto& c : connections_)
         ::close(c->fd);
     if (listenFd_ >= 0) {
@@ -88,12 +92,53 @@ bool SimServer::listen(std::string& error) {
     return true;
 }
 
+void SimServer::post(std::function<void()> task, Micros delay) {
+    {
+        std::lock_guard lock(tasksMutex_);
+        tasks_.push_back({std::chrono::steady_clock::now() + delay, std::move(task)});
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto n = ::write(wakeFd_, &one, sizeof one);
+}
+
+int SimServer::runDueTasks() {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const auto n = ::read(wakeFd_, &count, sizeof count);
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard lock(tasksMutex_);
+            const auto now = std::chrono::steady_clock::now();
+            // The earliest due task first; tasks posted for the same time keep their order.
+            auto due = tasks_.end();
+            for (auto it = tasks_.begin(); it != tasks_.end(); ++it)
+                if (due == tasks_.end() || it->due < due->due)
+                    due = it;
+            if (due == tasks_.end())
+                return -1;
+            if (due->due > now) {
+                const auto wait =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(due->due - now);
+                return static_cast<int>(wait.count()) + 1;
+            }
+            task = std::move(due->run);
+            tasks_.erase(due);
+        }
+        task();
+        flushLog();
+    }
+}
+
 void SimServer::run(int stopFd) {
     for (;;) {
-        std::vector<pollfd> fds{{stopFd, POLLIN, 0}, {listenFd_, POLLIN, 0}};
+        const int timeout = runDueTasks();
+        std::vector<pollfd> fds{{stopFd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        if (listenFd_ >= 0)
+            fds.push_back({listenFd_, POLLIN, 0});
+        const std::size_t firstConnection = fds.size();
         for (const auto& c : connections_)
             fds.push_back({c->fd, POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        if (::poll(fds.data(), fds.size(), timeout) < 0) {
             if (errno == EINTR)
                 continue;
             return;
@@ -102,10 +147,10 @@ void SimServer::run(int stopFd) {
             return;
         // Connections first, in the order they came: a host's frames are
         // handled before a control request that arrived later.
-        for (std::size_t i = 2; i < fds.size(); ++i)
+        for (std::size_t i = firstConnection; i < fds.size(); ++i)
             if (fds[i].revents != 0)
-                readConnection(*connections_[i - 2]);
-        if (fds[1].revents & POLLIN)
+                readConnection(*connections_[i - firstConnection]);
+        if (listenFd_ >= 0 && (fds[2].revents & POLLIN))
             acceptConnection();
         for (auto it = connections_.begin(); it != connections_.end();) {
             if ((*it)->closing) {
@@ -202,6 +247,33 @@ void SimServer::handleHostFrame(Connection& connection, const simwire::Frame& fr
     }
 }
 
+bool SimServer::hostWrite(std::uint16_t usage, std::span<const std::uint8_t> report) {
+    if (!state_.plugged || report.empty())
+        return false;
+    protocol_.write(usage, report, now());
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>>
+SimServer::hostRead(std::uint16_t usage, std::size_t length, std::uint8_t reportId) {
+    if (!state_.plugged)
+        return std::nullopt;
+    return protocol_.read(usage, length, reportId, now());
+}
+
+std::optional<KeyboardProtocol::PendingReply> SimServer::pendingReply() const {
+    return state_.plugged ? protocol_.pendingReply() : std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>>
+SimServer::sendReply(const KeyboardProtocol::PendingReply& reply) {
+    const auto pending = pendingReply();
+    if (!pending || pending->usage != reply.usage || pending->reportId != reply.reportId ||
+        pending->length != reply.length)
+        return std::nullopt; // another report came first: the query was dropped
+    return protocol_.read(reply.usage, reply.length, reply.reportId, now());
+}
+
 std::uint16_t SimServer::handleOf(std::uint16_t usage) const {
     return static_cast<std::uint16_t>(generation_ * 16 + usage);
 }
@@ -237,6 +309,8 @@ void SimServer::plug() {
     for (const auto& c : connections_)
         if (c->role == Role::Host && !c->closing)
             announce(c->fd);
+    for (auto* port : ports_)
+        port->plugged();
 }
 
 void SimServer::unplug() {
@@ -249,6 +323,8 @@ void SimServer::unplug() {
     }
     state_.plugged = false;
     protocol_.hostLost(); // an upload in flight is cut, not wrong
+    for (auto* port : ports_)
+        port->unplugged();
 }
 
 void SimServer::resetKeyboard() {
@@ -298,6 +374,8 @@ std::string SimServer::control(const std::string& command, bool& ok) {
         payload.insert(payload.end(), report.begin(), report.end());
         protocol_.recordInput(1, report, now());
         sendToHosts(simwire::kInput, payload);
+        for (auto* port : ports_)
+            port->input(1, report);
         return "sent " + hexBytes(report.data(), report.size());
     }
     }

@@ -9,15 +9,18 @@
 #include "config/Settings.h"
 #include "platform/BusClient.h"
 #include "platform/WindowDirectory.h"
+#include "tools/vornikctl/KeyboardDiagnosis.h"
 #include "tools/vornikctl/NumberArgument.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDateTime>
 #include <QStringList>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -28,11 +31,13 @@ using vornik::BusStatus;
 constexpr int kExitFailed = 1; // the window is missing or the call failed
 constexpr int kExitUsage = 2;  // the command line is wrong, or there is no bus
 
+constexpr qsizetype kOptionalArgument = -1;
+
 struct Verb {
     const char* name;
     const char* arguments;
     const char* summary;
-    qsizetype argumentCount;
+    qsizetype argumentCount; // kOptionalArgument: none or one
     std::function<int(const QStringList&)> run;
 };
 
@@ -180,19 +185,25 @@ int uploadLightingVerb(const QStringList& args) {
 
 // The service's foreground source and the program it sees; nothing from a
 // service that does not answer.
-void printForeground() {
+std::optional<std::pair<QString, QString>> describeForeground() {
     QDBusMessage call = QDBusMessage::createMethodCall(
         kService.busName(), QStringLiteral("/Foreground"), QStringLiteral("org.vornik.Foreground"),
         QStringLiteral("Describe"));
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return;
+        return std::nullopt;
     const QStringList described = reply.arguments().constFirst().toStringList();
     if (described.size() != 2)
-        return;
-    printLine(stdout, QStringLiteral("foreground source: %1").arg(described[0]));
-    printLine(stdout, QStringLiteral("foreground: %1")
-                          .arg(described[1].isEmpty() ? QStringLiteral("unknown") : described[1]));
+        return std::nullopt;
+    return std::pair{described[0],
+                     described[1].isEmpty() ? QStringLiteral("unknown") : described[1]};
+}
+
+void printForeground() {
+    if (const auto foreground = describeForeground()) {
+        printLine(stdout, QStringLiteral("foreground source: %1").arg(foreground->first));
+        printLine(stdout, QStringLiteral("foreground: %1").arg(foreground->second));
+    }
 }
 
 int statusVerb(const QStringList&) {
@@ -233,6 +244,72 @@ int statusVerb(const QStringList&) {
     return running ? 0 : kExitFailed;
 }
 
+// One readable file about the keyboard as this machine sees it, for a bug
+// report; `vornik-kbsim mockdev --from FILE` builds a keyboard from it.
+int diagnoseVerb(const QStringList& args) {
+    vornik::KeyboardDiagnosis diagnosis = vornik::diagnoseKeyboardNodes();
+    const QString transfer = qEnvironmentVariable("VORNIK_HID_TRANSFER");
+    const bool interrupt = transfer == QLatin1String("interrupt");
+    std::vector<std::pair<std::string, std::string>> header = {
+        {"vornik-diagnose", "1"},
+        {"suite-version", VORNIK_VERSION},
+        {"written", QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString()},
+        {"transfer", std::string(interrupt ? "interrupt" : "feature") +
+                         " (VORNIK_HID_TRANSFER=" + transfer.toStdString() + ")"},
+        {"VORNIK_HID", qEnvironmentVariable("VORNIK_HID").toStdString()},
+    };
+    const bool running =
+        QDBusConnection::sessionBus().isConnected() && vornik::windowExists(kService);
+    header.emplace_back("service", running ? "running" : "not running");
+    auto& fields = diagnosis.record.fields;
+    if (running) {
+        if (const auto foreground = describeForeground()) {
+            header.emplace_back("foreground-source", foreground->first.toStdString());
+            header.emplace_back("foreground", foreground->second.toStdString());
+        }
+        // What the service's plug procedure read, as it stored it; the
+        // keyboard is the service's while it runs.
+        const auto configPath = vornik::configFilePath(vornik::DataFolder());
+        if (std::filesystem::exists(configPath)) {
+            const vornik::IniFile config(configPath);
+            const auto text = [](std::u16string_view value) {
+                return QString::fromStdU16String(std::u16string(value)).trimmed().toStdString();
+            };
+            const std::string firmware = text(config.readString(u"Setting", u"FWVersion", u""));
+            fields.emplace_back("firmware", firmware.empty()
+                                                ? "unknown (as the service read it)"
+                                                : firmware + " (as the service read it)");
+            fields.emplace_back("plugged", config.readInt(u"Setting", u"Plug", 0) ? "yes" : "no");
+            fields.emplace_back("active-slot",
+                                std::to_string(config.readInt(u"Setting", u"Profile", 0)));
+        } else {
+            fields.emplace_back("firmware", "unknown: the service has written no settings yet");
+        }
+    } else if (!diagnosis.commandNode.empty()) {
+        vornik::askTheKeyboard(diagnosis, interrupt);
+    }
+    fields.insert(fields.begin(), header.begin(), header.end());
+    for (const auto& problem : diagnosis.problems)
+        fields.emplace_back("problem", problem);
+
+    const std::string text =
+        "# The Vornik keyboard as this machine sees it (vornikctl diagnose)\n" +
+        vornik::formatRecord(diagnosis.record);
+    if (args.isEmpty()) {
+        std::fputs(text.c_str(), stdout);
+    } else {
+        std::ofstream file(args[0].toStdString(), std::ios::binary | std::ios::trunc);
+        file << text;
+        file.close();
+        if (!file)
+            return fail(QStringLiteral("cannot write %1").arg(args[0]));
+        printLine(stderr, QStringLiteral("vornikctl: wrote %1").arg(args[0]));
+    }
+    for (const auto& problem : diagnosis.problems)
+        fail(QString::fromStdString(problem));
+    return diagnosis.problems.empty() ? 0 : kExitFailed;
+}
+
 int windowsVerb(const QStringList&) {
     if (!busReachable())
         return kExitUsage;
@@ -249,6 +326,9 @@ const Verb kVerbs[] = {
     {"broadcast", "NAME WPARAM LPARAM", "send a registered message to every top-level window", 3,
      broadcastVerb},
     {"windows", "", "list the suite's windows on the session bus", 0, windowsVerb},
+    {"diagnose", "[FILE]",
+     "write what this machine sees of the keyboard (nodes, descriptors, access, firmware)",
+     kOptionalArgument, diagnoseVerb},
     {"status", "", "the service, its foreground source, the keyboard, the active slot and more", 0,
      statusVerb},
     {"switch", "SLOT", "make slot 0-5 the keyboard's active slot (nothing is saved)", 1,
@@ -299,7 +379,8 @@ int main(int argc, char* argv[]) {
                       verbUsage(verb) + QStringLiteral("\n  ") + QLatin1String(verb.summary));
             return 0;
         }
-        if (args.size() != verb.argumentCount)
+        if (verb.argumentCount == kOptionalArgument ? args.size() > 1
+                                                    : args.size() != verb.argumentCount)
             return fail(verbUsage(verb), kExitUsage);
         const int status = verb.run(args);
         vornik::flushBus();

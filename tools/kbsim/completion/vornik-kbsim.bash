@@ -1,17 +1,17 @@
-# bash completion for vornik-kbsim: the two commands, their options, the
+# bash completion for vornik-kbsim: the three commands, their options, the
 # socket and log files, and the verbs of ctl.
 _vornik_kbsim() {
     local cur=${COMP_WORDS[COMP_CWORD]} previous=${COMP_WORDS[COMP_CWORD - 1]}
     if [ "$COMP_CWORD" -eq 1 ]; then
-        COMPREPLY=($(compgen -W "serve ctl --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "serve mockdev ctl --help" -- "$cur"))
         return
     fi
     case $previous in
-    --socket | --log)
+    --socket | --log | --from)
         COMPREPLY=($(compgen -f -- "$cur"))
         return
         ;;
-    --firmware)
+    --firmware | --node-mode)
         return
         ;;
     esac
@@ -19,6 +19,18 @@ _vornik_kbsim() {
     serve)
         COMPREPLY=($(compgen -W "--socket --log --firmware --relaxed-timing --unplugged
                                  --help" -- "$cur"))
+        ;;
+    mockdev)
+        # After -- comes the command and its own words.
+        local word
+        for word in "${COMP_WORDS[@]:2:COMP_CWORD-2}"; do
+            if [ "$word" = -- ]; then
+                COMPREPLY=($(compgen -c -- "$cur"))
+                return
+            fi
+        done
+        COMPREPLY=($(compgen -W "--socket --log --firmware --relaxed-timing --unplugged
+                                 --from --node-mode -- --help" -- "$cur"))
         ;;
     ctl)
         # The verb is the first word after --socket PATH.
