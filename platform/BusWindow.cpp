@@ -95,16 +95,16 @@ BusWindow::BusWindow(const QString& title, QObject* parent)
         return;
     }
     onBus_ = true;
-    // The bus says nothing when it dies; a look every second is cheap.
-    busWatch_ = std::make_unique<QTimer>();
-    connect(busWatch_.get(), &QTimer::timeout, this, [this] {
-        if (!connection_.isConnected()) {
-            busWatch_->stop();
-            qCDebug(lcBus) << "lost the session bus:" << address_.title;
-            Q_EMIT busLost();
-        }
-    });
-    busWatch_->start(1000);
+    // The connection tells of its own end by a signal that never crosses
+    // the bus.
+    connection_.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+                        QStringLiteral("org.freedesktop.DBus.Local"),
+                        QStringLiteral("Disconnected"), this, SLOT(onDisconnected()));
+}
+
+void BusWindow::onDisconnected() {
+    qCDebug(lcBus) << "lost the session bus:" << address_.title;
+    Q_EMIT busLost();
 }
 
 BusWindow::BusWindow(BusWindow& topLevel, const QString& childTitle)

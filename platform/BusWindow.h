@@ -93,6 +93,7 @@ protected:
 
 private Q_SLOTS:
     void onBroadcast(const QString& name, qlonglong wParam, qlonglong lParam);
+    void onDisconnected();
 
 private:
     friend class WindowAdaptor;
@@ -107,7 +108,6 @@ private:
     bool onBus_ = false;
     bool nameTaken_ = false;
     std::map<unsigned, std::unique_ptr<QTimer>> timers_;
-    std::unique_ptr<QTimer> busWatch_;
 };
 
 } // namespace vornik

@@ -5,6 +5,8 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EventLoop.h"
 
+#include <QProcess>
+
 #include <memory>
 #include <vector>
 
@@ -113,4 +115,29 @@ TEST(Bus, TitleOwnedByAnotherProcessIsNotTaken) {
     EXPECT_TRUE(mine.busNameTaken());
     BusWindow free(QStringLiteral("Free"));
     EXPECT_FALSE(free.busNameTaken());
+}
+
+TEST(Bus, AProgramEndsWithItsSessionBus) {
+    // A bus of the test's own, so that ending it ends nothing else.
+    ChildProcess bus(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                      QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(bus.waitForLine(QStringLiteral("unix:")));
+    const QString address = bus.lines().front();
+    ChildProcess tray(ChildProcess::builtProgram(QStringLiteral("glimmet")), {},
+                      {QStringLiteral("DBUS_SESSION_BUS_ADDRESS=") + address,
+                       QStringLiteral("QT_QPA_PLATFORM=offscreen")});
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        QProcess ask;
+        ask.setProcessEnvironment([&] {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+            return environment;
+        }());
+        ask.start(ChildProcess::builtProgram(QStringLiteral("vornikctl")),
+                  {QStringLiteral("find"), QStringLiteral("VORNIK_Glimmet")});
+        return ask.waitForFinished(5000) && ask.exitCode() == 0;
+    }));
+    bus.terminate();
+    EXPECT_TRUE(tray.waitForExit(std::chrono::seconds(5)));
 }
