@@ -53,8 +53,8 @@ bool SimHidAccess::start(QObject* window, std::uint32_t message) {
         window_ = window;
         message_ = message;
     }
-    tryConnect();
     reconnectTimer_.start();
+    tryConnect();
     return true;
 }
 
@@ -87,6 +87,8 @@ void SimHidAccess::tryConnect() {
         fd_ = fd;
     }
     reader_ = std::thread([this, fd] { readerLoop(fd); });
+    // Connected, there is nothing to retry until the connection is lost.
+    reconnectTimer_.stop();
 }
 
 void SimHidAccess::disconnect(bool notifyClosures) {
@@ -120,6 +122,13 @@ void SimHidAccess::onConnectionLost() {
     }
     qCDebug(lcDevice) << "the keyboard simulator went away";
     disconnect(true);
+    bool started = false;
+    {
+        std::lock_guard lock(mutex_);
+        started = window_ != nullptr;
+    }
+    if (started)
+        reconnectTimer_.start();
 }
 
 void SimHidAccess::readerLoop(int fd) {
