@@ -9,6 +9,7 @@
 #include "config/SettingKeys.h"
 #include "config/UserRegistryKey.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -50,6 +51,15 @@ void ValidateSettings(SETTING_INFO& settings) {
             setField(settings, key, key.replacement);
     }
     DefaultProfileData(settings.active, false, settings.ProfileIndex);
+}
+
+std::uint8_t ValidatedSetting(std::uint8_t SETTING_INFO::*field, std::int64_t value) {
+    const auto key = std::ranges::find(kSettingKeys, field, &SettingKey::byteField);
+    if (key != kSettingKeys.end() && key->validated && (value < key->min || value > key->max))
+        return static_cast<std::uint8_t>(key->replacement);
+    // As when read: a value that does not fit a byte must not wrap into it.
+    const bool fits = value >= 0 && value <= std::numeric_limits<std::uint8_t>::max();
+    return static_cast<std::uint8_t>(fits ? value : std::numeric_limits<std::uint8_t>::max());
 }
 
 bool WriteSettings(IniFile& config, const SETTING_INFO& settings) {

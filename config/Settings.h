@@ -29,6 +29,11 @@ bool WriteSettings(IniFile& config, const SETTING_INFO& settings);
 // lighting with the defaults of slot `ProfileIndex`.
 void ValidateSettings(SETTING_INFO& settings);
 
+// A value for one of the byte settings as reading config.ini leaves it: one
+// outside the key's range becomes the key's replacement (a PollingRate of 7
+// is 3).
+[[nodiscard]] std::uint8_t ValidatedSetting(std::uint8_t SETTING_INFO::*field, std::int64_t value);
+
 // [Setting] Plug, then the registry's DevicePlug (skipped when the key
 // kUserRegistryKey is missing). False when config.ini could not be saved.
 [[nodiscard]] bool WritePlugState(const std::filesystem::path& dataFolder, RegistryStore& registry,

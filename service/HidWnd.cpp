@@ -113,8 +113,10 @@ std::int64_t CHidWnd::OnSelectProfile(std::int64_t slot, std::int64_t) {
 
 std::int64_t CHidWnd::OnDeviceOption(std::int64_t which, std::int64_t value) {
     if (which == 0) {
-        settings_.pollingRate = static_cast<std::uint8_t>(value);
-        commands_.SetReportRate(value);
+        // Nothing in the suite sends a rate the keyboard rejects; one that
+        // comes anyway is taken as config.ini's PollingRate would be.
+        settings_.pollingRate = ValidatedSetting(&SETTING_INFO::pollingRate, value);
+        commands_.SetReportRate(settings_.pollingRate);
     } else if (which == 1) {
         settings_.keyMode = static_cast<std::uint8_t>(value);
         commands_.SetKeyMode(value);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -100,19 +101,16 @@ TEST_F(DeviceCommandsTest, OneReportCommandsAndTheirWaits) {
     }
 }
 
-TEST_F(DeviceCommandsTest, ReportRateByteIsOneShiftedByTheRateAndZeroPastIt) {
-    const struct {
-        std::int64_t rate;
-        std::uint8_t byte;
-    } cases[] = {
-        {7, 0x80}, {8, 0}, {9, 0}, {63, 0}, {64, 0}, {-1, 0}, {INT64_MIN, 0},
-    };
-    for (const auto& c : cases) {
+TEST_F(DeviceCommandsTest, ReportRatesOutsideZeroToThreeAreNeverSent) {
+    // The keyboard rejects any byte but 01, 02, 04 and 08.
+    for (const std::int64_t rate :
+         {std::int64_t{4}, std::int64_t{7}, std::int64_t{8}, std::int64_t{64}, std::int64_t{257},
+          std::int64_t{-1}, std::numeric_limits<std::int64_t>::min()}) {
         hid->clearWrites();
-        EXPECT_TRUE(commands->SetReportRate(c.rate)) << c.rate;
-        const auto writes = sent();
-        ASSERT_EQ(writes.size(), 1u) << c.rate;
-        EXPECT_EQ(writes[0].bytes, report({7, 1, c.byte})) << c.rate;
+        commands->resetFailedReports();
+        EXPECT_FALSE(commands->SetReportRate(rate)) << rate;
+        EXPECT_TRUE(hid->writes().empty()) << rate;
+        EXPECT_EQ(commands->failedReports(), 1) << rate;
     }
 }
 
