@@ -126,10 +126,9 @@ bool DeviceCommands::SetEffect(std::int64_t effect) {
 }
 
 bool DeviceCommands::SetColour(std::int64_t slot, std::uint32_t colour) {
-    sendCommand({kCommandReport, 0x0B, byteOf(slot), 0x04, byteOf(colour), byteOf(colour >> 8),
-                 byteOf(colour >> 16)},
-                kAfterHeader);
-    return true;
+    return sendCommand({kCommandReport, 0x0B, byteOf(slot), 0x04, byteOf(colour),
+                        byteOf(colour >> 8), byteOf(colour >> 16)},
+                       kAfterHeader);
 }
 
 bool DeviceCommands::SetKeyColour(std::int64_t slot, std::int64_t cell, std::uint32_t colour) {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -111,6 +112,28 @@ TEST_F(DeviceCommandsTest, ReportRatesOutsideZeroToThreeAreNeverSent) {
         EXPECT_FALSE(commands->SetReportRate(rate)) << rate;
         EXPECT_TRUE(hid->writes().empty()) << rate;
         EXPECT_EQ(commands->failedReports(), 1) << rate;
+    }
+}
+
+TEST_F(DeviceCommandsTest, OneReportCommandsReportAFailedWrite) {
+    const struct {
+        const char* what;
+        std::function<bool(DeviceCommands&)> run;
+    } cases[] = {
+        {"report rate", [](auto& c) { return c.SetReportRate(1); }},
+        {"key mode", [](auto& c) { return c.SetKeyMode(1); }},
+        {"select slot", [](auto& c) { return c.SelectProfile(2); }},
+        {"slot colour", [](auto& c) { return c.SetColour(2, 0x00563412); }},
+        {"key colour", [](auto& c) { return c.SetKeyColour(2, 24, 0x00FF0080); }},
+        {"command 0F", [](auto& c) { return c.SendCommand0F(); }},
+    };
+    hid->setWritesFail(true);
+    for (const auto& c : cases) {
+        hid->clearWrites();
+        commands->resetFailedReports();
+        EXPECT_FALSE(c.run(*commands)) << c.what;
+        EXPECT_EQ(hid->writes().size(), 1u) << c.what; // tried once, never retried
+        EXPECT_EQ(commands->failedReports(), 1) << c.what;
     }
 }
 
