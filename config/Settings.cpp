@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <system_error>
 
 namespace vornik {
 
@@ -96,8 +97,13 @@ bool LoadSettings(const std::filesystem::path& dataFolder, SETTING_INFO& setting
         setField(settings, key, config.readInt(kSettingSection, key.key, key.missingValue));
     saved = ReadProfileList(dataFolder, config, settings.profiles) && saved;
     ValidateSettings(settings);
-    ReadActiveProfile(dataFolder, settings, side);
-    return saved;
+    const bool activeNamed = ReadActiveProfile(dataFolder, settings, side);
+    // Before a first start has made the Profiles folder there is no file to
+    // name, as for the profile list: the service's start writes them next.
+    std::error_code error;
+    const bool profilesMade =
+        std::filesystem::is_directory(dataFolder / utf16ToUtf8(kProfilesFolderName), error);
+    return (activeNamed || !profilesMade) && saved;
 }
 
 bool WritePlugState(const std::filesystem::path& dataFolder, RegistryStore& registry,

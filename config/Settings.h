@@ -18,7 +18,8 @@ class RegistryStore;
 // Builds the settings from config.ini and the profile files: reset, create
 // config.ini when missing, read [Setting] and the profile list, validate, and
 // read the active slot's profile file into `active`. False when the new
-// config.ini or the completed profile list could not be saved.
+// config.ini, the completed profile list or (once the Profiles folder exists)
+// the active slot's profile file could not be saved.
 bool LoadSettings(const std::filesystem::path& dataFolder, SETTING_INFO& settings, ConfigSide side);
 
 // Writes the [Setting] keys Profile to SyncMode (not Plug, not FWVersion).

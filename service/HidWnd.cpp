@@ -94,11 +94,16 @@ void CHidWnd::timerTick(unsigned id) {
 }
 
 std::int64_t CHidWnd::OnLoadSettings(std::int64_t, std::int64_t) {
+    ReloadSettings();
+    return 0;
+}
+
+void CHidWnd::ReloadSettings() {
+    // What could not be saved is still read; the service goes on with it.
     if (!LoadServiceSettings(context_.dataFolder, settings_, links_))
         qCWarning(lcService) << "the settings in" << context_.dataFolder.c_str()
                              << "could not be saved";
     ResolveLinkedPrograms();
-    return 0;
 }
 
 std::int64_t CHidWnd::OnSelectProfile(std::int64_t slot, std::int64_t) {
