@@ -5,15 +5,16 @@
 
 namespace vornik {
 
-void ReadActiveProfile(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
+bool ReadActiveProfile(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
                        ConfigSide side) {
     const std::size_t slot = settings.ProfileIndex;
     if (slot >= kProfileSlotCount)
-        return;
+        return false;
     ClearProfileData(settings.active, slot, side);
-    ReadProfileFile(dataFolder, fieldText(settings.profiles[slot].ProfileName), {},
-                    settings.active);
+    const bool named = ReadProfileFile(dataFolder, fieldText(settings.profiles[slot].ProfileName),
+                                       {}, settings.active);
     RepairProfileLighting(settings.active);
+    return named;
 }
 
 } // namespace vornik

@@ -70,17 +70,18 @@ void readProfileValues(const IniFile& file, PROFILE_DATA& data) {
 
 } // namespace
 
-void ReadProfileFile(const std::filesystem::path& dataFolder, std::u16string_view name,
+bool ReadProfileFile(const std::filesystem::path& dataFolder, std::u16string_view name,
                      const std::filesystem::path& folder, PROFILE_DATA& data) {
     const auto path = profileFilePath(dataFolder, name, folder);
     if (!path)
-        return;
+        return false;
     IniFile file(*path);
     // Reading names the file after the profile, creating it when missing; an
     // unchanged file is not rewritten.
-    file.writeString(kGroupSection, kCurrentProfileNameKey, name);
-    file.save();
+    const bool written = file.writeString(kGroupSection, kCurrentProfileNameKey, name);
+    const bool named = file.save() && written;
     readProfileValues(file, data);
+    return named;
 }
 
 void ReadForeignProfileFile(const std::filesystem::path& file, PROFILE_DATA& data) {

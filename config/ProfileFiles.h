@@ -13,9 +13,11 @@ namespace vornik {
 // reads leave the record as it is and writes do nothing (and return false).
 
 // Loads a profile file into data. The file is created (holding its name) when
-// missing. Values that are missing or damaged leave their bytes as they were;
-// the links are cleared first and the first four lighting bytes are zeroed.
-void ReadProfileFile(const std::filesystem::path& dataFolder, std::u16string_view name,
+// missing, and named after the profile when it holds another name. Values
+// that are missing or damaged leave their bytes as they were; the links are
+// cleared first and the first four lighting bytes are zeroed. False when the
+// file could not be created or named (what it holds is read all the same).
+bool ReadProfileFile(const std::filesystem::path& dataFolder, std::u16string_view name,
                      const std::filesystem::path& folder, PROFILE_DATA& data);
 
 // Loads a profile file from elsewhere (an import) as ReadProfileFile does,

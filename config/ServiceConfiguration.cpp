@@ -56,7 +56,7 @@ bool LoadServiceSettings(const std::filesystem::path& dataFolder, SETTING_INFO& 
     return saved;
 }
 
-void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
+bool WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
                               const SETTING_INFO& settings) {
     // "…/VORNIK" and "…/VORNIK/" name the same folder.
     const std::filesystem::path folder =
@@ -67,6 +67,7 @@ void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
     // The active slot last: while its file holds no profile the next start
     // comes back here, so a start cut short is completed by the next one.
     const std::size_t active = settings.ProfileIndex % kProfileSlotCount;
+    bool written = true;
     for (std::size_t n = 1; n <= kProfileSlotCount; ++n) {
         const std::size_t slot = (active + n) % kProfileSlotCount;
         const tagPROFILE_ICONINFO& entry = settings.profiles[slot];
@@ -76,8 +77,9 @@ void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
             continue;
         zeroRecord(*data);
         DefaultProfileData(*data, true, slot);
-        WriteProfileFile(dataFolder, fieldText(entry.ProfileName), {}, *data);
+        written = WriteProfileFile(dataFolder, fieldText(entry.ProfileName), {}, *data) && written;
     }
+    return written;
 }
 
 bool LoadServiceConfiguration(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
@@ -87,10 +89,10 @@ bool LoadServiceConfiguration(const std::filesystem::path& dataFolder, SETTING_I
     // a file that holds only its name is still one without the defaults.
     if (profileFileHasData(dataFolder, settings.profiles[settings.ProfileIndex]))
         return saved;
-    WriteDefaultProfileFiles(dataFolder, settings);
-    ReadActiveProfile(dataFolder, settings, ConfigSide::Service);
+    const bool defaultsWritten = WriteDefaultProfileFiles(dataFolder, settings);
+    const bool activeNamed = ReadActiveProfile(dataFolder, settings, ConfigSide::Service);
     readAllLinks(dataFolder, settings, links);
-    return saved;
+    return saved && defaultsWritten && activeNamed;
 }
 
 } // namespace vornik

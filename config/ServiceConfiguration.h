@@ -22,7 +22,8 @@ bool LoadServiceSettings(const std::filesystem::path& dataFolder, SETTING_INFO& 
 // Writes the factory profile of every slot whose profile file is missing or
 // holds nothing but its name (creating the Profiles folder), the active slot's
 // last. A file with any profile data is the user's and is never replaced.
-void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
+// False when a file could not be written; the others are written all the same.
+bool WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
                               const SETTING_INFO& settings);
 
 // The service's start-up after `DataFolder` exists (EnsureDataFolder("VORNIK")):
@@ -30,7 +31,8 @@ void WriteDefaultProfileFiles(const std::filesystem::path& dataFolder,
 // holds nothing but its name (as on a first start, or after one cut short),
 // the default profile files, after which the active profile and the links are
 // read again so that memory matches the files.
-// False as for LoadSettings.
+// False as for LoadSettings, and when a default profile file could not be
+// written.
 bool LoadServiceConfiguration(const std::filesystem::path& dataFolder, SETTING_INFO& settings,
                               ProfileLinks& links);
 

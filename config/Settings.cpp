@@ -9,10 +9,12 @@
 #include "config/SettingKeys.h"
 #include "config/UserRegistryKey.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <system_error>
 
 namespace vornik {
 
@@ -52,6 +54,15 @@ void ValidateSettings(SETTING_INFO& settings) {
     DefaultProfileData(settings.active, false, settings.ProfileIndex);
 }
 
+std::uint8_t ValidatedSetting(std::uint8_t SETTING_INFO::*field, std::int64_t value) {
+    const auto key = std::ranges::find(kSettingKeys, field, &SettingKey::byteField);
+    if (key != kSettingKeys.end() && key->validated && (value < key->min || value > key->max))
+        return static_cast<std::uint8_t>(key->replacement);
+    // As when read: a value that does not fit a byte must not wrap into it.
+    const bool fits = value >= 0 && value <= std::numeric_limits<std::uint8_t>::max();
+    return static_cast<std::uint8_t>(fits ? value : std::numeric_limits<std::uint8_t>::max());
+}
+
 bool WriteSettings(IniFile& config, const SETTING_INFO& settings) {
     bool ok = true;
     for (const SettingKey& key : kSettingKeys) {
@@ -86,8 +97,13 @@ bool LoadSettings(const std::filesystem::path& dataFolder, SETTING_INFO& setting
         setField(settings, key, config.readInt(kSettingSection, key.key, key.missingValue));
     saved = ReadProfileList(dataFolder, config, settings.profiles) && saved;
     ValidateSettings(settings);
-    ReadActiveProfile(dataFolder, settings, side);
-    return saved;
+    const bool activeNamed = ReadActiveProfile(dataFolder, settings, side);
+    // Before a first start has made the Profiles folder there is no file to
+    // name, as for the profile list: the service's start writes them next.
+    std::error_code error;
+    const bool profilesMade =
+        std::filesystem::is_directory(dataFolder / utf16ToUtf8(kProfilesFolderName), error);
+    return (activeNamed || !profilesMade) && saved;
 }
 
 bool WritePlugState(const std::filesystem::path& dataFolder, RegistryStore& registry,

@@ -82,10 +82,13 @@ DeviceCommands::FirmwareVersion DeviceCommands::GetFirmwareVersion() {
 }
 
 bool DeviceCommands::SetReportRate(std::int64_t rate) {
-    // The keyboard takes the rate as one set bit; a rate past the byte's
-    // eight bits sets none.
-    const std::uint8_t bit = rate >= 0 && rate < 8 ? static_cast<std::uint8_t>(1u << rate) : 0;
-    return sendCommand({kQueryReport, 0x01, bit}, pacingDelay_);
+    // The keyboard takes the rate as one set bit, 01 to 08, and rejects any
+    // other byte.
+    if (rate < 0 || rate > kHighestReportRate) {
+        ++failedReports_; // the command's report was never sent
+        return false;
+    }
+    return sendCommand({kQueryReport, 0x01, static_cast<std::uint8_t>(1u << rate)}, pacingDelay_);
 }
 
 bool DeviceCommands::SetKeyMode(std::int64_t mode) {
@@ -123,10 +126,9 @@ bool DeviceCommands::SetEffect(std::int64_t effect) {
 }
 
 bool DeviceCommands::SetColour(std::int64_t slot, std::uint32_t colour) {
-    sendCommand({kCommandReport, 0x0B, byteOf(slot), 0x04, byteOf(colour), byteOf(colour >> 8),
-                 byteOf(colour >> 16)},
-                kAfterHeader);
-    return true;
+    return sendCommand({kCommandReport, 0x0B, byteOf(slot), 0x04, byteOf(colour),
+                        byteOf(colour >> 8), byteOf(colour >> 16)},
+                       kAfterHeader);
 }
 
 bool DeviceCommands::SetKeyColour(std::int64_t slot, std::int64_t cell, std::uint32_t colour) {

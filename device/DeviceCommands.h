@@ -32,6 +32,7 @@ public:
     static constexpr int kKeymapReports = 23;
     static constexpr int kMacroReports = 41;
     static constexpr int kDataBytesPerReport = 6;
+    static constexpr std::int64_t kHighestReportRate = 3;
 
     // Waits the keyboard needs; the names say after what.
     static constexpr std::chrono::milliseconds kBeforeFirmwareQuery{3000};
@@ -47,6 +48,7 @@ public:
         std::string text; // "%d%d" of reply bytes 2 and 3, whatever the read left there
     };
     FirmwareVersion GetFirmwareVersion();
+    // Rates 0 to 3; any other is never sent (the keyboard rejects it) and fails.
     bool SetReportRate(std::int64_t rate);
     bool SetKeyMode(std::int64_t mode);
     // The active slot; the keyboard reports slot 0 as 6.

@@ -66,8 +66,27 @@ struct ExecWord {
     bool quoted = false;
 };
 
-std::optional<std::vector<ExecWord>> splitWords(std::string_view exec) {
-    std::vector<ExecWord> words;
+bool isWordSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+// At most as many words as an Exec value may hold: each starts right after a
+// separator or at the start. Reserving them spares a megabyte's line the
+// copies of a growing list.
+std::size_t mostWords(std::string_view exec) {
+    std::size_t starts = 0;
+    bool afterSeparator = true;
+    for (const char c : exec) {
+        const bool separator = isWordSeparator(c);
+        starts += afterSeparator && !separator ? 1 : 0;
+        afterSeparator = separator;
+    }
+    return starts;
+}
+
+// Hands each word of an Exec value to `take`, in order, as it is read. False
+// when a quote is left open.
+template <typename Take> bool forEachWord(std::string_view exec, Take take) {
     ExecWord word;
     bool inWord = false;
     bool inQuotes = false;
@@ -82,9 +101,9 @@ std::optional<std::vector<ExecWord>> splitWords(std::string_view exec) {
             } else {
                 word.text += c;
             }
-        } else if (c == ' ' || c == '\t' || c == '\n') {
+        } else if (isWordSeparator(c)) {
             if (inWord)
-                words.push_back(std::move(word));
+                take(std::move(word));
             word = {};
             inWord = false;
         } else if (c == '"') {
@@ -102,10 +121,10 @@ std::optional<std::vector<ExecWord>> splitWords(std::string_view exec) {
         }
     }
     if (inQuotes)
-        return std::nullopt;
+        return false;
     if (inWord)
-        words.push_back(std::move(word));
-    return words;
+        take(std::move(word));
+    return true;
 }
 
 // Expands the field codes inside one word. Codes that expand to nothing are
@@ -140,30 +159,32 @@ std::string expandWord(std::string_view word, const ExecFields& fields) {
 
 std::optional<std::vector<std::string>> SplitExecLine(std::string_view exec,
                                                       const ExecFields& fields) {
-    const auto words = splitWords(exec);
-    if (!words)
-        return std::nullopt;
     std::vector<std::string> command;
-    for (const ExecWord& word : *words) {
+    command.reserve(mostWords(exec));
+    const bool closed = forEachWord(exec, [&](ExecWord&& word) {
         if (word.text.size() == 2 && word.text[0] == '%' &&
             kDroppedFieldCodes.find(word.text[1]) != std::string_view::npos)
-            continue;
+            return;
         if (word.text == "%i") {
             // The icon as two arguments, or none without an icon.
             if (!fields.icon.empty()) {
                 command.emplace_back("--icon");
                 command.emplace_back(fields.icon);
             }
-            continue;
+            return;
+        }
+        if (word.text.find('%') == std::string::npos) {
+            command.push_back(std::move(word.text)); // nothing to expand
+            return;
         }
         std::string expanded = expandWord(word.text, fields);
         // A word made only of codes that expand to nothing is no argument; a
         // quoted empty word ("") is one.
-        if (expanded.empty() && !word.text.empty())
-            continue;
+        if (expanded.empty())
+            return;
         command.push_back(std::move(expanded));
-    }
-    if (command.empty() || command.front().empty())
+    });
+    if (!closed || command.empty() || command.front().empty())
         return std::nullopt;
     return command;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr std::string_view kApplicationType = "Application";
 constexpr std::string_view kEnvProgram = "env";
+constexpr std::string_view kBlanks = " \t";
 
 // env's short options that take a value (in the same word or the next one):
 // -u NAME, -C FOLDER, and -S, whose value is itself a command line.
@@ -19,18 +21,80 @@ constexpr char kEnvSplitString = 'S';
 constexpr std::string_view kEnvLongOptionsWithValue[] = {"--unset", "--chdir"};
 constexpr std::string_view kEnvSplitStringOption = "--split-string";
 
-// The words of env's -S value: split on blanks, as that value is written in
-// launchers; its own quoting is not needed to find the program.
-std::vector<std::string> splitOnBlanks(std::string_view text) {
-    std::vector<std::string> words;
-    std::size_t at = 0;
-    while ((at = text.find_first_not_of(" \t", at)) != std::string_view::npos) {
-        const std::size_t end = text.find_first_of(" \t", at);
-        words.emplace_back(text.substr(at, end - at));
-        at = end == std::string_view::npos ? text.size() : end;
+// A word of env's line: one of the launcher's Exec words, which may hold
+// blanks, or a word of an -S value, which never does, nor does any part of one.
+struct EnvWord {
+    std::string_view text;
+    bool mayHoldBlanks = true;
+};
+
+// The words of env's line still to be read, in order, as views into the
+// launcher's Exec words. An -S value's words stand where the option was: the
+// value is split lazily, a word at a time, so every word costs the same
+// whatever follows it, and a value is scanned only once however deeply -S
+// options nest in it.
+class EnvWords {
+public:
+    explicit EnvWords(std::span<const std::string> line)
+        : line_(line) {}
+
+    [[nodiscard]] bool empty() {
+        settle();
+        return pending_.empty() && next_ == line_.size();
     }
-    return words;
-}
+
+    // The next word; only when not empty().
+    EnvWord take() {
+        settle();
+        if (pending_.empty())
+            return {line_[next_++], true};
+        Pending& top = pending_.back();
+        if (!top.commandLine) {
+            const std::string_view word = top.text;
+            pending_.pop_back();
+            return {word, false};
+        }
+        const std::size_t end = std::min(top.text.find_first_of(kBlanks), top.text.size());
+        const std::string_view word = top.text.substr(0, end);
+        top.text.remove_prefix(end);
+        return {word, false};
+    }
+
+    // The words of env's -S value, split on blanks as that value is written in
+    // launchers (its own quoting is not needed to find the program), to be
+    // read before the rest.
+    void putCommandLine(EnvWord value) {
+        if (value.mayHoldBlanks)
+            pending_.push_back({value.text, true});
+        else if (!value.text.empty())
+            pending_.push_back({value.text, false});
+    }
+
+private:
+    // Words put in front of the rest of the line, the next one last.
+    struct Pending {
+        std::string_view text;
+        bool commandLine; // words still to be split off text; else text is one word
+    };
+
+    // Drops the command lines whose words are all read, and the blanks
+    // before the next word of the first one that has more.
+    void settle() {
+        while (!pending_.empty() && pending_.back().commandLine) {
+            Pending& top = pending_.back();
+            const std::size_t start = top.text.find_first_not_of(kBlanks);
+            if (start != std::string_view::npos) {
+                top.text.remove_prefix(start);
+                return;
+            }
+            pending_.pop_back();
+        }
+    }
+
+    std::span<const std::string> line_;
+    std::size_t next_ = 0;
+    std::vector<Pending> pending_;
+};
 
 bool isEnv(std::string_view program) {
     return std::filesystem::path(program).filename() == kEnvProgram;
@@ -43,51 +107,48 @@ bool isSetting(std::string_view word) {
 
 // The program that `env` runs, from the words after `env` itself: settings
 // and options are taken off the front until a program is left.
-std::optional<std::string> programAfterEnv(std::vector<std::string> words) {
+std::optional<std::string> programAfterEnv(std::span<const std::string> line) {
+    EnvWords words(line);
     bool optionsEnded = false;
     while (!words.empty()) {
-        const std::string word = words.front();
-        if (optionsEnded || word.size() < 2 || word.front() != '-') {
-            if (word != "-" && !isSetting(word)) // "-" is the old spelling of -i
-                return word;
-            words.erase(words.begin());
+        const EnvWord word = words.take();
+        const std::string_view text = word.text;
+        if (optionsEnded || text.size() < 2 || text.front() != '-') {
+            if (text != "-" && !isSetting(text)) // "-" is the old spelling of -i
+                return std::string(text);
             continue;
         }
-        std::size_t taken = 1;                  // the option and, when separate, its value
-        std::optional<std::string> commandLine; // the value of -S
-        if (word == "--") {
+        std::optional<EnvWord> commandLine; // the value of -S
+        if (text == "--") {
             optionsEnded = true;
-        } else if (word.starts_with("--")) {
-            const auto equals = word.find('=');
-            const std::string_view name = std::string_view(word).substr(0, equals);
+        } else if (text.starts_with("--")) {
+            const auto equals = text.find('=');
+            const std::string_view name = text.substr(0, equals);
             const bool takesValue = name == kEnvSplitStringOption ||
                                     std::ranges::find(kEnvLongOptionsWithValue, name) !=
                                         std::end(kEnvLongOptionsWithValue);
-            std::optional<std::string> value;
-            if (takesValue && equals != std::string::npos)
-                value = word.substr(equals + 1);
-            else if (takesValue && words.size() > 1)
-                value = words[taken++];
+            std::optional<EnvWord> value;
+            if (takesValue && equals != std::string_view::npos)
+                value = EnvWord{text.substr(equals + 1), word.mayHoldBlanks};
+            else if (takesValue && !words.empty())
+                value = words.take();
             if (name == kEnvSplitStringOption)
                 commandLine = value;
         } else {
             // A cluster of short options; the first that takes a value ends it.
-            for (std::size_t letter = 1; letter < word.size(); ++letter) {
-                if (kEnvShortOptionsWithValue.find(word[letter]) == std::string_view::npos)
+            for (std::size_t letter = 1; letter < text.size(); ++letter) {
+                if (kEnvShortOptionsWithValue.find(text[letter]) == std::string_view::npos)
                     continue;
-                std::string value = word.substr(letter + 1);
-                if (value.empty() && words.size() > 1)
-                    value = words[taken++];
-                if (word[letter] == kEnvSplitString)
+                EnvWord value{text.substr(letter + 1), word.mayHoldBlanks};
+                if (value.text.empty() && !words.empty())
+                    value = words.take();
+                if (text[letter] == kEnvSplitString)
                     commandLine = value;
                 break;
             }
         }
-        // A command line given to -S stands where the option was.
-        const std::vector<std::string> split =
-            commandLine ? splitOnBlanks(*commandLine) : std::vector<std::string>{};
-        words.erase(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(taken));
-        words.insert(words.begin(), split.begin(), split.end());
+        if (commandLine)
+            words.putCommandLine(*commandLine);
     }
     return std::nullopt;
 }
@@ -101,7 +162,7 @@ std::optional<std::string> DesktopEntryProgram(const DesktopEntry& entry) {
         const std::string& first = entry.command.front();
         if (!isEnv(first))
             return first;
-        if (auto program = programAfterEnv({entry.command.begin() + 1, entry.command.end()}))
+        if (auto program = programAfterEnv(std::span(entry.command).subspan(1)))
             return program;
     }
     if (!entry.tryExec.empty())

@@ -94,11 +94,16 @@ void CHidWnd::timerTick(unsigned id) {
 }
 
 std::int64_t CHidWnd::OnLoadSettings(std::int64_t, std::int64_t) {
+    ReloadSettings();
+    return 0;
+}
+
+void CHidWnd::ReloadSettings() {
+    // What could not be saved is still read; the service goes on with it.
     if (!LoadServiceSettings(context_.dataFolder, settings_, links_))
         qCWarning(lcService) << "the settings in" << context_.dataFolder.c_str()
                              << "could not be saved";
     ResolveLinkedPrograms();
-    return 0;
 }
 
 std::int64_t CHidWnd::OnSelectProfile(std::int64_t slot, std::int64_t) {
@@ -113,8 +118,10 @@ std::int64_t CHidWnd::OnSelectProfile(std::int64_t slot, std::int64_t) {
 
 std::int64_t CHidWnd::OnDeviceOption(std::int64_t which, std::int64_t value) {
     if (which == 0) {
-        settings_.pollingRate = static_cast<std::uint8_t>(value);
-        commands_.SetReportRate(value);
+        // Nothing in the suite sends a rate the keyboard rejects; one that
+        // comes anyway is taken as config.ini's PollingRate would be.
+        settings_.pollingRate = ValidatedSetting(&SETTING_INFO::pollingRate, value);
+        commands_.SetReportRate(settings_.pollingRate);
     } else if (which == 1) {
         settings_.keyMode = static_cast<std::uint8_t>(value);
         commands_.SetKeyMode(value);

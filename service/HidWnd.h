@@ -77,6 +77,10 @@ private:
     std::int64_t OnReinitialiseLink(std::int64_t wParam, std::int64_t lParam);
     std::int64_t OnSync(std::int64_t command, std::int64_t value);
 
+    // Reads the settings, the active profile and the links again, and the
+    // launchers the links name; a file that could not be saved is traced.
+    void ReloadSettings();
+
     // Profile activation and upload.
     void ActivateProfile(std::int64_t slot, bool force);
     void UploadKeyAssignments(std::int64_t slot, const PROFILE_DATA& profile);

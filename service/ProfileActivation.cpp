@@ -34,7 +34,9 @@ void CHidWnd::ActivateProfile(std::int64_t slot, bool force) {
         return;
     if (slot != settings_.ProfileIndex) {
         settings_.ProfileIndex = static_cast<std::uint8_t>(slot);
-        WriteSettings(context_.dataFolder, settings_);
+        if (!WriteSettings(context_.dataFolder, settings_))
+            qCWarning(lcService) << "the active slot" << slot << "could not be saved in"
+                                 << context_.dataFolder.c_str();
         windows::postToPage(msg::kSelectProfile, 0, slot);
         if (settings_.osdProfile != 0)
             ShowOsd(slot == 0
@@ -43,7 +45,8 @@ void CHidWnd::ActivateProfile(std::int64_t slot, bool force) {
     } else if (!force) {
         return;
     }
-    ReadActiveProfile(context_.dataFolder, settings_, ConfigSide::Service);
+    if (!ReadActiveProfile(context_.dataFolder, settings_, ConfigSide::Service))
+        qCWarning(lcService) << "the profile file of slot" << slot << "could not be saved";
 }
 
 void CHidWnd::UploadKeyAssignments(std::int64_t slot, const PROFILE_DATA& profile) {
@@ -78,8 +81,7 @@ void CHidWnd::UploadLighting(std::int64_t slot) {
 
 void CHidWnd::WriteProfileToDevice(bool sendCommand0F) {
     commands_.resetFailedReports();
-    LoadServiceSettings(context_.dataFolder, settings_, links_);
-    ResolveLinkedPrograms();
+    ReloadSettings();
     setProgress(20);
     const std::int64_t slot = settings_.ProfileIndex;
     if (sendCommand0F) {
@@ -110,8 +112,7 @@ void CHidWnd::SwitchProfileOnDevice(std::int64_t slot) {
     if (isProfileSlot(slot))
         settings_.ProfileIndex = static_cast<std::uint8_t>(slot);
     setProgress(20);
-    LoadServiceSettings(context_.dataFolder, settings_, links_);
-    ResolveLinkedPrograms();
+    ReloadSettings();
     const std::uint8_t effect = settings_.active.lightInfo.effect;
     commands_.SelectProfile(slot);
     setProgress(50);

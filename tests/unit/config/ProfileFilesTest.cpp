@@ -145,6 +145,28 @@ TEST_F(ProfileFilesTest, ReadingCreatesAMissingFileAndKeepsTheRecord) {
     EXPECT_EQ(std::memcmp(data.get(), before.get(), sizeof(PROFILE_DATA)), 0);
 }
 
+TEST_F(ProfileFilesTest, ReadingTellsWhetherTheFileCouldBeNamed) {
+    writeBytes(profile("Named"), utf16File(u"[GROUP]\r\nCurrentProfileName=Named\r\n"));
+    writeBytes(profile("Renamed"), utf16File(u"[GROUP]\r\nCurrentProfileName=Old\r\n"));
+    std::filesystem::create_directory(profile("Folder"));
+    const struct {
+        const char* what;
+        std::u16string name;
+        bool named;
+    } cases[] = {
+        {"a missing file is created", u"Fresh", true},
+        {"a file that holds its name", u"Named", true},
+        {"a file that holds another name", u"Renamed", true},
+        {"a folder in the file's place", u"Folder", false},
+        {"a name that leaves the folder", u"../escaped", false},
+    };
+    for (const auto& c : cases) {
+        auto data = std::make_unique<PROFILE_DATA>();
+        EXPECT_EQ(ReadProfileFile(dataFolder_, c.name, {}, *data), c.named) << c.what;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(profile("Folder")));
+}
+
 TEST_F(ProfileFilesTest, NamesThatLeaveTheFolderTouchNoFile) {
     const std::filesystem::path root = dataFolder_.parent_path();
     auto listing = [&] {

@@ -252,4 +252,36 @@ TEST(Settings, SavesThatFailAreReported) {
         u"Profile 4");
 }
 
+TEST(Settings, ProfileFilesThatCannotBeSavedAreReported) {
+    const struct {
+        const char* what;
+        int blocked; // the slot whose file is a folder
+    } cases[] = {
+        {"the active slot's file", 0},
+        {"another slot's file", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(DataFolder());
+        const auto dataFolder = EnsureDataFolder("VORNIK");
+        auto settings = std::make_unique<SETTING_INFO>();
+        auto links = std::make_unique<ProfileLinks>();
+        // A complete config.ini and profile list; then the active slot's file
+        // goes, so the defaults are written again, and a folder takes the
+        // place of the blocked slot's file.
+        ASSERT_TRUE(LoadServiceConfiguration(dataFolder, *settings, *links));
+        std::filesystem::remove(profilePath(dataFolder, 0));
+        std::filesystem::remove(profilePath(dataFolder, c.blocked));
+        std::filesystem::create_directory(profilePath(dataFolder, c.blocked));
+
+        EXPECT_FALSE(LoadServiceConfiguration(dataFolder, *settings, *links));
+        EXPECT_TRUE(std::filesystem::is_directory(profilePath(dataFolder, c.blocked)));
+        for (int slot = 0; slot < 6; ++slot) {
+            if (slot != c.blocked) {
+                EXPECT_EQ(groupKeyCount(profilePath(dataFolder, slot)), 24u) << slot;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -100,19 +102,38 @@ TEST_F(DeviceCommandsTest, OneReportCommandsAndTheirWaits) {
     }
 }
 
-TEST_F(DeviceCommandsTest, ReportRateByteIsOneShiftedByTheRateAndZeroPastIt) {
+TEST_F(DeviceCommandsTest, ReportRatesOutsideZeroToThreeAreNeverSent) {
+    // The keyboard rejects any byte but 01, 02, 04 and 08.
+    for (const std::int64_t rate :
+         {std::int64_t{4}, std::int64_t{7}, std::int64_t{8}, std::int64_t{64}, std::int64_t{257},
+          std::int64_t{-1}, std::numeric_limits<std::int64_t>::min()}) {
+        hid->clearWrites();
+        commands->resetFailedReports();
+        EXPECT_FALSE(commands->SetReportRate(rate)) << rate;
+        EXPECT_TRUE(hid->writes().empty()) << rate;
+        EXPECT_EQ(commands->failedReports(), 1) << rate;
+    }
+}
+
+TEST_F(DeviceCommandsTest, OneReportCommandsReportAFailedWrite) {
     const struct {
-        std::int64_t rate;
-        std::uint8_t byte;
+        const char* what;
+        std::function<bool(DeviceCommands&)> run;
     } cases[] = {
-        {7, 0x80}, {8, 0}, {9, 0}, {63, 0}, {64, 0}, {-1, 0}, {INT64_MIN, 0},
+        {"report rate", [](auto& c) { return c.SetReportRate(1); }},
+        {"key mode", [](auto& c) { return c.SetKeyMode(1); }},
+        {"select slot", [](auto& c) { return c.SelectProfile(2); }},
+        {"slot colour", [](auto& c) { return c.SetColour(2, 0x00563412); }},
+        {"key colour", [](auto& c) { return c.SetKeyColour(2, 24, 0x00FF0080); }},
+        {"command 0F", [](auto& c) { return c.SendCommand0F(); }},
     };
+    hid->setWritesFail(true);
     for (const auto& c : cases) {
         hid->clearWrites();
-        EXPECT_TRUE(commands->SetReportRate(c.rate)) << c.rate;
-        const auto writes = sent();
-        ASSERT_EQ(writes.size(), 1u) << c.rate;
-        EXPECT_EQ(writes[0].bytes, report({7, 1, c.byte})) << c.rate;
+        commands->resetFailedReports();
+        EXPECT_FALSE(c.run(*commands)) << c.what;
+        EXPECT_EQ(hid->writes().size(), 1u) << c.what; // tried once, never retried
+        EXPECT_EQ(commands->failedReports(), 1) << c.what;
     }
 }
 

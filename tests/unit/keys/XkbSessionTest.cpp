@@ -1,15 +1,14 @@
 #include "KeysTestSupport.h"
 #include "keys/KeyConversion.h"
 #include "keys/XkbKeyboardLayout.h"
+#include "tests/support/VirtualDisplay.h"
 
-#include <csignal>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 #define explicit explicit_
 #include <xcb/xkb.h>
@@ -21,65 +20,38 @@ using namespace vornik;
 
 namespace {
 
-pid_t spawn(std::vector<std::string> arguments, const posix_spawn_file_actions_t* actions) {
+int run(std::vector<std::string> arguments) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) != 0) {
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
         return -1;
     }
-    return pid;
-}
-
-int run(std::vector<std::string> arguments) {
-    const pid_t pid = spawn(std::move(arguments), nullptr);
     int status = -1;
-    if (pid > 0) {
-        waitpid(pid, &status, 0);
-    }
+    waitpid(pid, &status, 0);
     return status;
 }
 
 // A private X server for one test: the layout read through the display must
-// follow what is set on that server.
+// follow what is set on that server. The server is started and awaited as
+// every X test's is (until it names its display, within a time limit), it
+// goes with the test, and it runs with -noreset: setxkbmap, its only client,
+// disconnecting must not make it reset under the next connection.
 class XkbSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        // Without -noreset the server resets when setxkbmap, its only client,
-        // disconnects, and a connection made during the reset fails.
-        server_ = spawn({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
-                         "320x240x24"},
-                        &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        ASSERT_GT(server_, 0) << "Xvfb is needed (scripts/setup.sh installs it)";
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        display_ = ":" + number;
+        ASSERT_TRUE(test::VirtualDisplay::available())
+            << "Xvfb is needed (scripts/setup.sh installs it)";
+        server_ = std::make_unique<test::VirtualDisplay>();
+        ASSERT_FALSE(server_->name().isEmpty()) << "Xvfb did not start";
+        display_ = server_->name().toStdString();
         displayVariable_.set(display_.c_str());
     }
 
-    void TearDown() override {
-        if (server_ > 0) {
-            kill(server_, SIGTERM);
-            waitpid(server_, nullptr, 0);
-        }
-    }
+    void endServer() { server_.reset(); }
 
     void setLayout(const char* layouts) {
         ASSERT_EQ(run({"setxkbmap", "-display", display_, "-layout", layouts}), 0);
@@ -98,7 +70,7 @@ protected:
 
     test::ScopedEnvironment displayVariable_{"DISPLAY", nullptr};
     test::ScopedEnvironment layoutVariable_{"XKB_DEFAULT_LAYOUT", "de"}; // must not be used
-    pid_t server_ = -1;
+    std::unique_ptr<test::VirtualDisplay> server_;
     std::string display_;
 };
 
@@ -126,9 +98,7 @@ TEST_F(XkbSessionTest, LosingTheServerFallsBackToTheEnvironment) {
     XkbKeyboardLayout layout(XkbKeyboardLayout::Source::Session);
     ASSERT_TRUE(layout.readsDisplay());
     EXPECT_EQ(KeyCodeToVirtualKey(0x1C, layout), 'Y');
-    kill(server_, SIGTERM);
-    waitpid(server_, nullptr, 0);
-    server_ = -1;
+    endServer();
     EXPECT_EQ(KeyCodeToVirtualKey(0x1C, layout), 'Z'); // German, from XKB_DEFAULT_LAYOUT
     EXPECT_FALSE(layout.readsDisplay());
 }

@@ -1,7 +1,9 @@
 #include "platform/DesktopProgram.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,40 @@ TEST(DesktopProgramTest, TheProgramAnApplicationStarts) {
         const DesktopEntry entry =
             ParseDesktopEntry("[Desktop Entry]\n" + std::string(c.keys), "/apps/game.desktop");
         EXPECT_EQ(DesktopEntryProgram(entry), c.program);
+    }
+}
+
+// A launcher may hold up to 1 MiB; its Exec line may take nearly all of it.
+constexpr std::size_t kExecBytes = 1000 * 1000;
+
+// `unit` repeated until the line holds about kExecBytes.
+std::string repeated(std::string_view unit) {
+    std::string text;
+    text.reserve(kExecBytes + unit.size());
+    while (text.size() < kExecBytes)
+        text += unit;
+    return text;
+}
+
+// Each of these takes the words off env's line one at a time, so reading a
+// launcher must cost each word once, not once for every word after it.
+TEST(DesktopProgramTest, AMegabyteOfEnvWordsStillNamesTheProgram) {
+    const struct {
+        const char* what;
+        std::string exec;
+    } cases[] = {
+        {"settings", "env " + repeated("A=1 ") + "prog"},
+        {"options with values", "env " + repeated("-u A ") + "prog"},
+        {"-S words, each taking the next", "env " + repeated("-S ") + "prog"},
+        {"-S nested in one word", "env " + repeated("-S") + " prog"},
+        {"one -S value of many settings", "env -S \"" + repeated("A=1 ") + "prog\""},
+        {"--split-string= nested in one word", "env " + repeated("--split-string=") + " prog"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DesktopEntry entry = ParseDesktopEntry(
+            "[Desktop Entry]\nType=Application\nExec=" + c.exec + "\n", "/apps/game.desktop");
+        EXPECT_EQ(DesktopEntryProgram(entry), "prog");
     }
 }
 

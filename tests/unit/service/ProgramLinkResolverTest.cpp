@@ -84,6 +84,14 @@ std::string garbage(std::size_t size) {
     return bytes;
 }
 
+// A launcher whose Exec runs `prog` through env after settings filling about `size` bytes.
+std::string envSettingsOf(std::size_t size) {
+    std::string exec = "Exec=env";
+    while (exec.size() < size)
+        exec += " A=1";
+    return application(exec + " prog\n");
+}
+
 // A launcher padded with comments to `size` bytes.
 std::string paddedTo(std::size_t size) {
     std::string text = application("Exec=prog\n");
@@ -142,6 +150,8 @@ TEST_F(ProgramLinkResolverTest, ALauncherNamesTheProgramItsExecStarts) {
          false},
         {"1 MiB is still a desktop file", paddedTo(kMaxDesktopFileBytes), prog, true},
         {"more than 1 MiB is not", paddedTo(kMaxDesktopFileBytes + 1), prog, false},
+        {"a launcher of nearly 1 MiB of env settings", envSettingsOf(kMaxDesktopFileBytes - 100),
+         prog, true},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const LauncherCase& c = cases[i];
