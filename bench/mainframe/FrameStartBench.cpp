@@ -1,28 +1,36 @@
-// The configurator as a user starts it: from starting the process to the
-// first paint of its window with the page (the page's pixels on the screen),
-// and the resident memory of the running configurator. It runs on an Xvfb of
-// its own with a data folder that says the keyboard is attached, so the page
-// opens without the service.
+// The configurator as a user starts it: the real service and the simulated
+// keyboard running, an X server of its own with a window manager. Measured
+// from starting the process to the first paint of its window with the page
+// (the page's pixels on the screen), beside a bare Qt window of the same size
+// started the same way; the resident memory of the running configurator; and
+// how often the configurator, the service and the tray program wake up over
+// ten seconds while nothing happens.
+#include "../service/ServiceUnderBench.h"
 #include "tools/xshot/ScreenCapture.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
+using vornik::bench::ServiceUnderBench;
+
 QString display;
-QTemporaryDir* home = nullptr;
+ServiceUnderBench* service = nullptr;
+std::vector<double> configuratorMs;
+std::vector<double> bareMs;
 
 // The page is there once the header's mark differs from the frame's plain fill.
 bool pageShown(const QImage& window) {
@@ -35,65 +43,170 @@ bool pageShown(const QImage& window) {
     return false;
 }
 
-long residentKilobytes(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+// The bare window has painted once its middle shows its colour.
+bool barePainted(const QImage& window) {
+    return window.width() > 10 && window.height() > 10 &&
+           window.pixel(window.width() / 2, window.height() / 2) == qRgb(0x20, 0x80, 0x40);
+}
+
+QString readLine(const QString& file, const char* key) {
+    QFile status(file);
     if (!status.open(QIODevice::ReadOnly))
-        return -1;
+        return {};
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toLong();
+        if (line.startsWith(key))
+            return QString::fromLatin1(line.mid(static_cast<int>(std::strlen(key))).trimmed());
+    return {};
+}
+
+long residentKilobytes(qint64 pid) {
+    return readLine(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:")
+        .split(u' ')
+        .front()
+        .toLong();
+}
+
+// Every time a thread of the process gave up the processor to wait and was
+// woken again, so far.
+long wakeUps(qint64 pid) {
+    long total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        total +=
+            readLine(tasks.filePath(task) + QStringLiteral("/status"), "voluntary_ctxt_switches:")
+                .toLong();
+    return total;
+}
+
+// The process running `program` whose settings live in `configHome`: the
+// service starts the tray program detached, so it is no child of the service.
+qint64 programWithSettings(const QString& program, const QString& configHome) {
+    const QByteArray setting = "XDG_CONFIG_HOME=" + configHome.toLocal8Bit();
+    const QDir processes(QStringLiteral("/proc"));
+    for (const QString& entry : processes.entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (exe.endsWith(QStringLiteral("/") + program) && environ.open(QIODevice::ReadOnly) &&
+            environ.readAll().split('\0').contains(setting))
+            return pid;
+    }
+    return 0;
+}
+
+// The program, ready to start as the user's session would.
+std::unique_ptr<QProcess> prepare(const QString& program) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), service->configHome());
+    environment.insert(QStringLiteral("VORNIK_MACHINE_REGISTRY_DIR"),
+                       QStringLiteral(VORNIK_BENCH_REGISTRY_DIR));
+    process->setProcessEnvironment(environment);
+    process->setProgram(QStringLiteral(VORNIK_BENCH_PROGRAM_DIR "/") + program);
+    return process;
+}
+
+// Starts `program` and waits until `painted` says its window titled `title`
+// shows; the time from the start, or a negative number after 10 s.
+double startToPaint(vornik::ScreenCapture& screen, QProcess& process, const std::string& title,
+                    bool (*painted)(const QImage&)) {
+    QElapsedTimer clock;
+    clock.start();
+    process.start();
+    while (clock.elapsed() < 10000) {
+        if (const auto window = screen.viewableWindow(title);
+            window && painted(screen.grab(*window)))
+            return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        QThread::usleep(500);
+    }
     return -1;
 }
 
-void BM_StartToFirstPaintWithPage(benchmark::State& state) {
+void stop(QProcess& process) {
+    process.terminate();
+    process.waitForFinished(5000);
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::ranges::sort(values);
+    return values[values.size() / 2];
+}
+
+void measureStart(benchmark::State& state, const QString& program, const std::string& title,
+                  bool (*painted)(const QImage&), std::vector<double>& times) {
     vornik::ScreenCapture screen(display.toStdString());
     long resident = 0;
     for (auto _ : state) {
-        QProcess frame;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home->path());
-        environment.insert(QStringLiteral("VORNIK_MACHINE_REGISTRY_DIR"),
-                           QStringLiteral(VORNIK_BENCH_REGISTRY_DIR));
-        frame.setProcessEnvironment(environment);
-        frame.start(QStringLiteral(VORNIK_BENCH_PROGRAM_DIR "/vornik"), {});
-        bool shown = false;
-        QElapsedTimer limit;
-        limit.start();
-        while (!shown && limit.elapsed() < 10000) {
-            if (const auto window = screen.viewableWindow("VORNIK"))
-                shown = pageShown(screen.grab(*window));
-            if (!shown)
-                QThread::usleep(500);
-        }
-        state.PauseTiming();
-        if (!shown) {
-            state.SkipWithError("the configurator showed no page");
+        auto process = prepare(program);
+        const double ms = startToPaint(screen, *process, title, painted);
+        if (ms < 0) {
+            state.SkipWithError("the window never showed");
             break;
         }
-        QThread::msleep(300); // settled
-        resident = residentKilobytes(frame.processId());
-        frame.terminate();
-        frame.waitForFinished(5000);
-        state.ResumeTiming();
+        state.SetIterationTime(ms / 1000.0);
+        times.push_back(ms);
+        QThread::msleep(1000); // settled
+        resident = residentKilobytes(process->processId());
+        stop(*process);
+        QThread::msleep(300);
     }
     state.counters["resident_MB"] = static_cast<double>(resident) / 1024.0;
 }
-BENCHMARK(BM_StartToFirstPaintWithPage)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ConfiguratorStartToFirstPaintWithPage(benchmark::State& state) {
+    measureStart(state, QStringLiteral("vornik"), "VORNIK", pageShown, configuratorMs);
+}
+BENCHMARK(BM_ConfiguratorStartToFirstPaintWithPage)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+void BM_BareQtWindowStartToFirstPaint(benchmark::State& state) {
+    measureStart(state, QStringLiteral("bare-qt-window"), "BARE", barePainted, bareMs);
+}
+BENCHMARK(BM_BareQtWindowStartToFirstPaint)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// Wake-ups over ten idle seconds with the page on screen. The service asks
+// the X server for the window in front every two seconds, as it must on X11.
+void BM_IdleWakeUpsOverTenSeconds(benchmark::State& state) {
+    vornik::ScreenCapture screen(display.toStdString());
+    for (auto _ : state) {
+        auto frame = prepare(QStringLiteral("vornik"));
+        if (startToPaint(screen, *frame, "VORNIK", pageShown) < 0) {
+            state.SkipWithError("the configurator showed no page");
+            break;
+        }
+        QThread::sleep(3); // settled
+        const qint64 servicePid = service->servicePid();
+        const qint64 trayPid =
+            programWithSettings(QStringLiteral("glimmet"), service->configHome());
+        const long frameBefore = wakeUps(frame->processId());
+        const long serviceBefore = wakeUps(servicePid);
+        const long trayBefore = trayPid ? wakeUps(trayPid) : 0;
+        QThread::sleep(10);
+        state.counters["configurator"] =
+            static_cast<double>(wakeUps(frame->processId()) - frameBefore);
+        state.counters["service"] = static_cast<double>(wakeUps(servicePid) - serviceBefore);
+        state.counters["tray"] = trayPid ? static_cast<double>(wakeUps(trayPid) - trayBefore) : -1;
+        stop(*frame);
+    }
+}
+BENCHMARK(BM_IdleWakeUpsOverTenSeconds)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    QTemporaryDir data;
-    home = &data;
-    QDir(data.path()).mkpath(QStringLiteral("VORNIK"));
-    QFile config(data.path() + QStringLiteral("/VORNIK/config.ini"));
-    if (config.open(QIODevice::WriteOnly))
-        config.write("[Setting]\nPlug=1\n");
-    config.close();
-
     QProcess server;
     server.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
@@ -105,9 +218,30 @@ int main(int argc, char** argv) {
         return 1;
     }
     display = QStringLiteral(":") + QString::fromLatin1(server.readLine().trimmed());
+    QProcess windowManager;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    windowManager.setProcessEnvironment(environment);
+    windowManager.start(QStringLiteral("jwm"), {});
+    QThread::msleep(500);
+
+    ServiceUnderBench underBench({QStringLiteral("DISPLAY=") + display});
+    if (!underBench.ready()) {
+        std::fprintf(stderr, "frame_start_bench: the service did not start\n");
+        return 1;
+    }
+    service = &underBench;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!configuratorMs.empty() && !bareMs.empty())
+        std::printf("configurator / bare Qt window, median start to first paint: %.0f ms / %.0f "
+                    "ms = %.2f\n",
+                    median(configuratorMs), median(bareMs),
+                    median(configuratorMs) / median(bareMs));
+    service = nullptr;
+    windowManager.terminate();
+    windowManager.waitForFinished(5000);
     server.terminate();
     server.waitForFinished(5000);
     return 0;

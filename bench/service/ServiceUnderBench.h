@@ -99,6 +99,7 @@ public:
     // XDG_CONFIG_HOME of the service, where its settings and profiles are.
     [[nodiscard]] QString configHome() const { return folder_.path() + QStringLiteral("/config"); }
     [[nodiscard]] QString folder() const { return folder_.path(); }
+    [[nodiscard]] qint64 servicePid() const { return service_.processId(); }
 
     // A command for the simulated keyboard, as `vornik-kbsim ctl` sends it.
     bool keyboardControl(const std::string& command) {
