@@ -92,9 +92,11 @@ $(/usr/bin/vornikctl status 2>&1) $(cat "$work/service.log")"
 wait_for 20 /usr/bin/vornikctl find VORNIK_Glimmet || fail "the service did not start the tray"
 owner_program VORNIK_5fGlimmet
 [ "$owner" = /usr/lib/vornik/bin/glimmet ] || fail "the tray program is $owner, not the installed one"
-/usr/bin/vornik-kbsim ctl --socket "$socket" log | grep -q '"violation": *null' \
-    || fail "the simulator saw no report"
-violations=$(/usr/bin/vornik-kbsim ctl --socket "$socket" log | grep '"violation": *"' || true)
+# Read whole before it is searched: grep -q stops reading at the first match,
+# and the writer's broken pipe would fail the pipeline.
+log=$(/usr/bin/vornik-kbsim ctl --socket "$socket" log)
+grep -q '"violation": *null' <<<"$log" || fail "the simulator saw no report"
+violations=$(grep '"violation": *"' <<<"$log" || true)
 [ -z "$violations" ] || fail "the service broke the keyboard's protocol: $violations"
 
 # The configurator finds the keyboard through the installed registry drop-in,
