@@ -128,12 +128,16 @@ void CMainFrameDlg::ChooseFirstDevice() {
 }
 
 void CMainFrameDlg::SelectDevice(int index) {
+    if (ending_)
+        return;
     if (index < 0) {
+        // Set before the warning's own event loop runs: the requests that
+        // reach the frame meanwhile must not open a warning inside it.
+        ending_ = true;
         CWarningDlg warning(documents_,
                             WarningSkin{frameSkins_, programFolder_ / kWarningImageFolder, true},
                             this, QString(), QString(), 0);
         warning.DoModal();
-        closeRequested_ = true;
         PostMessage(this, msg::kClose, 0, 0);
         return;
     }
@@ -183,7 +187,8 @@ std::int64_t CMainFrameDlg::windowMessage(std::uint32_t message, std::int64_t wP
         close();
         return 0;
     case kHolderSwitchDevice:
-        OnSwitchRequest(lParam);
+        if (!ending_)
+            OnSwitchRequest(lParam);
         return 0;
     case msg::kDevicePlug:
         OnDeviceChange(wParam);

@@ -32,10 +32,10 @@ public:
     // closeRequested() says whether the frame is already on its way out
     // (no device to open).
     void OnInitDialog();
-    [[nodiscard]] bool closeRequested() const { return closeRequested_; }
+    [[nodiscard]] bool closeRequested() const { return ending_; }
 
     // Opens the device at `index`; -1 tells the user that there is none and
-    // closes the frame.
+    // closes the frame. The frame is then ending: nothing opens it again.
     void SelectDevice(int index);
 
     [[nodiscard]] CSwitchDevice& devices() { return devices_; }
@@ -73,7 +73,9 @@ private:
     SkinDocuments documents_; // FrameButtons.xml and strings.xml, for its warning
     bool debug_ = false;
     std::string debugKey_;
-    bool closeRequested_ = false;
+    // The no-device warning is up or the close is on its way: the frame
+    // shows that warning once and opens nothing more.
+    bool ending_ = false;
     WindowDrag drag_;
     std::unique_ptr<BusWindow> busWindow_;
 };
