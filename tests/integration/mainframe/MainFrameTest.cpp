@@ -9,9 +9,14 @@
 #include "config/RegistryStore.h"
 #include "config/UserRegistryKey.h"
 #include "mainframe/CMainFrameDlg.h"
+#include "platform/BusClient.h"
+#include "platform/WindowDirectory.h"
 #include "tests/integration/pages/PageHost.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/EventLoop.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -359,6 +364,50 @@ INSTANTIATE_TEST_SUITE_P(
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VORNIK\\X]\n\"Path\"=\"@ROOT@/notalibrary\"\n", false},
         BadDeviceCase{"DamagedFile", "[HKEY_LOCAL_MACHINE\\SOFTW\n\"Pa", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct PagePathCase {
+    const char* name;
+    std::string path; // the device's "Path"; @ROOT@ is the test's folder
+    bool opens;
+};
+
+class PagePathTest : public MainFrameTest, public ::testing::WithParamInterface<PagePathCase> {};
+
+// The real program, so that the loader's search path is the one it has:
+// a page library waits wherever a search would look, on the library path
+// and below the current folder, and only a folder named in full may open one.
+TEST_P(PagePathTest, TheFrameOpensAPageLibraryOnlyFromAFullFolderName) {
+    const fs::path searched = root / "searched";
+    fs::create_directories(searched);
+    fs::copy_file(recordingPage("full"), searched / "Setting.so");
+    install({{"X", true}});
+    QString path = QString::fromStdString(GetParam().path);
+    path.replace(QStringLiteral("@ROOT@"), QString::fromStdString(root.string()));
+    std::ofstream(root / "registry.d" / "devices.reg")
+        << "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VORNIK\\X]\n"
+        << "\"Path\"=\"" << path.toStdString() << "\"\n";
+
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(root.string())));
+    ChildProcess configurator(
+        ChildProcess::builtProgram(QStringLiteral("vornik")), {},
+        {QStringLiteral("LD_LIBRARY_PATH=") + QString::fromStdString(searched.string()),
+         QStringLiteral("VORNIK_MACHINE_REGISTRY_DIR=") +
+             QString::fromStdString((root / "registry.d").string())});
+    QDir::setCurrent(started);
+    ASSERT_TRUE(processEventsUntil([] { return windowExists(windows::frame()); }))
+        << configurator.lines().join(u'\n').toStdString();
+    // Answered once the frame has opened its first device.
+    ASSERT_TRUE(sendWindowMessage(windows::frame(), kUserMessage, 0, 0, 10000).ok());
+    EXPECT_EQ(!calls().isEmpty(), GetParam().opens) << calls().join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PagePathTest,
+                         ::testing::Values(PagePathCase{"Empty", "", false},
+                                           PagePathCase{"Relative", "devices/X", false},
+                                           PagePathCase{"DotRelative", "./devices/X", false},
+                                           PagePathCase{"Full", "@ROOT@/devices/X", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vornik::test
