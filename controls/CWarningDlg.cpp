@@ -18,6 +18,15 @@ namespace {
 constexpr int kAgreed = 1;
 constexpr int kDeclined = 2;
 
+// A box whose picture is missing takes the room its controls and texts need,
+// at least this much, with a row along its bottom for the buttons that have
+// no place of their own; a plain dark ground keeps the white texts legible.
+constexpr QSize kFallbackMinimum{360, 140};
+constexpr QSize kFallbackButton{120, 36};
+constexpr int kFallbackMargin = 16;
+constexpr std::uint32_t kFallbackButtonFrame = 0x00504842; // 0x00BBGGRR
+const QColor kFallbackGround{0x14, 0x17, 0x1f};
+
 // Where the title and the message stand, and how they look.
 struct TextPlace {
     QRect rect;
@@ -78,7 +87,8 @@ CWarningDlg::CWarningDlg(SkinDocuments& documents, const WarningSkin& skin, QWid
         LoadSkinImage(skin.folder, utf8(LookupText(skin.images, group, u"MAIN_OVER")));
     const QImage pressed =
         LoadSkinImage(skin.folder, utf8(LookupText(skin.images, group, u"MAIN_DOWN")));
-    setFixedSize(background_.size());
+    if (!background_.isNull())
+        setFixedSize(background_.size());
     if (warning_.shaped) {
         const std::string mask = utf8(LookupText(skin.images, group, u"MAIN_MASK"));
         SetMaskRegion(*this, findResource(skin.folder, mask).value_or(skin.folder / mask),
@@ -90,9 +100,50 @@ CWarningDlg::CWarningDlg(SkinDocuments& documents, const WarningSkin& skin, QWid
         message_ = lookup(strings, u"WARN_STRING", warning_.messageKey);
     }
     createButtons(documents, hover, pressed);
+    if (background_.isNull())
+        takeFallbackSize();
 }
 
 CWarningDlg::~CWarningDlg() = default;
+
+void CWarningDlg::takeFallbackSize() {
+    QRect content;
+    std::vector<CBitmapBtn*> unplaced;
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        CBitmapBtn& button = *buttons_[i].second;
+        if (!button.geometry().isEmpty())
+            content |= button.geometry();
+        else if (warning_.buttons[i].result != 0)
+            unplaced.push_back(&button);
+    }
+    if (!frameVariant_) {
+        if (!title_.isEmpty())
+            content |= titlePlace(warning_.shaped).rect;
+        if (!message_.isEmpty())
+            content |= messagePlace(warning_.shaped).rect;
+    }
+    QSize size = kFallbackMinimum;
+    if (!content.isEmpty())
+        size = size.expandedTo(
+            QSize(content.right() + 1 + kFallbackMargin, content.bottom() + 1 + kFallbackMargin));
+    if (!unplaced.empty()) {
+        const int row =
+            static_cast<int>(unplaced.size()) * (kFallbackButton.width() + kFallbackMargin) +
+            kFallbackMargin;
+        size = QSize(std::max(size.width(), row),
+                     size.height() + kFallbackButton.height() + kFallbackMargin);
+        // Right-aligned, in the kind's order: the answer that agrees first.
+        int left = size.width() - row + kFallbackMargin;
+        const int top = size.height() - kFallbackMargin - kFallbackButton.height();
+        for (CBitmapBtn* button : unplaced) {
+            button->setGeometry(QRect(QPoint(left, top), kFallbackButton));
+            button->SetFrame(kFallbackButtonFrame, 0, 0, kFallbackButton.width(),
+                             kFallbackButton.height());
+            left += kFallbackButton.width() + kFallbackMargin;
+        }
+    }
+    setFixedSize(size);
+}
 
 void CWarningDlg::createButtons(SkinDocuments& documents, const QImage& hover,
                                 const QImage& pressed) {
@@ -141,6 +192,8 @@ void CWarningDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!background_.isNull())
         painter.drawImage(0, 0, background_);
+    else
+        painter.fillRect(rect(), kFallbackGround);
     // The frame's own variant shows only its picture.
     if (frameVariant_)
         return;

@@ -173,5 +173,51 @@ TEST_F(WarningDlgTest, FramesVariantShowsOnlyItsPictureAndTitleLabel) {
     EXPECT_EQ(answer(dialog, [](CWarningDlg& d) { QTest::keyClick(&d, Qt::Key_Enter); }), 1);
 }
 
+// A skin whose pictures are gone must still give a box a person can see and
+// answer, never a window of no size: the box holds all its controls, each
+// answering button has a place inside it, and a click there answers.
+TEST_F(WarningDlgTest, WithoutItsPictureTheBoxStillHoldsItsButtons) {
+    MarkupDoc noImages;
+    SkinDocuments nothing; // no descriptors, no texts either
+    const struct {
+        const char* name;
+        SkinDocuments& documents;
+        bool frameVariant;
+        int kind;
+        std::u16string_view agree;
+    } cases[] = {
+        {"frame's own", frame, true, 0, u"BUTTON_OK_3"},
+        {"yes and no", pages, false, 1, u"BUTTON_OK"},
+        {"single OK", pages, false, 7, u"BUTTON_OK_3"},
+        {"no descriptors", nothing, true, 0, u"BUTTON_OK_3"},
+        {"no descriptors, yes and no", nothing, false, 5, u"BUTTON_OK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWarningDlg dialog(c.documents, WarningSkin{noImages, kProgramFolder, c.frameVariant},
+                           nullptr, {}, {}, c.kind);
+        ASSERT_TRUE(dialog.background().isNull());
+        EXPECT_GE(dialog.width(), 200);
+        EXPECT_GE(dialog.height(), 100);
+        for (const QWidget* child : dialog.findChildren<QWidget*>()) {
+            if (child->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+                child->geometry().isEmpty())
+                continue; // a label without a place holds nothing
+            EXPECT_FALSE(child->geometry().isEmpty());
+            EXPECT_TRUE(dialog.rect().contains(child->geometry()))
+                << child->geometry().x() << "," << child->geometry().y();
+        }
+        ASSERT_NE(dialog.button(c.agree), nullptr);
+        const QPoint at = dialog.button(c.agree)->geometry().center();
+        EXPECT_EQ(answer(dialog,
+                         [at](CWarningDlg& d) {
+                             QTest::mouseClick(d.windowHandle(), Qt::LeftButton, {}, at);
+                             // A click that missed leaves nobody to answer.
+                             QTimer::singleShot(2000, &d, [&d] { d.done(0); });
+                         }),
+                  1);
+    }
+}
+
 } // namespace
 } // namespace vornik
