@@ -11,6 +11,7 @@
 #include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
 #include "platform/BusWindow.h"
+#include "platform/ResourcePath.h"
 #include "platform/Trace.h"
 #include "platform/WindowDirectory.h"
 
@@ -80,9 +81,9 @@ void CMainFrameDlg::OnInitDialog() {
     if (!busWindow_->isOnBus())
         qCInfo(lcFrame) << "the frame is not on the session bus; the service cannot reach it";
 
-    loadDescription(frameSkins_, programFolder_ / "FrameSkins.xml");
+    loadDescription(frameSkins_, InProgramFolder("FrameSkins.xml"));
     documents_.folder = programFolder_;
-    loadDescription(documents_.buttons, programFolder_ / "FrameButtons.xml");
+    loadDescription(documents_.buttons, InProgramFolder("FrameButtons.xml"));
     ApplyFrameSkin();
 
     debug_ = decimalNumber(LookupText(frameSkins_, kDebugSection, kDebugKey)) != 0;
@@ -96,11 +97,15 @@ void CMainFrameDlg::OnInitDialog() {
     }
 }
 
+std::filesystem::path CMainFrameDlg::InProgramFolder(std::string_view name) const {
+    return findResource(programFolder_, name).value_or(programFolder_ / name);
+}
+
 void CMainFrameDlg::ApplyFrameSkin() {
     const std::u16string maskName = LookupText(frameSkins_, kBaseSection, kFrameMaskKey);
     const QImage mask =
         maskName.empty() ? QImage()
-                         : LoadSkinImage(programFolder_ / kFrameImageFolder, utf16ToUtf8(maskName));
+                         : LoadSkinImage(InProgramFolder(kFrameImageFolder), utf16ToUtf8(maskName));
     if (!mask.isNull()) {
         const QRegion region = RegionFromMask(mask);
         if (!region.isEmpty())
@@ -135,7 +140,7 @@ void CMainFrameDlg::SelectDevice(int index) {
         // reach the frame meanwhile must not open a warning inside it.
         ending_ = true;
         CWarningDlg warning(documents_,
-                            WarningSkin{frameSkins_, programFolder_ / kWarningImageFolder, true},
+                            WarningSkin{frameSkins_, InProgramFolder(kWarningImageFolder), true},
                             this, QString(), QString(), 0);
         warning.DoModal();
         PostMessage(this, msg::kClose, 0, 0);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vornik {
 
@@ -56,6 +57,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A file or folder of the frame's skin, found as every skin and
+    // description file is, whatever the case of its name.
+    [[nodiscard]] std::filesystem::path InProgramFolder(std::string_view name) const;
     void ApplyFrameSkin();
     void ChooseFirstDevice();
     void LoadPage(const std::filesystem::path& folder);

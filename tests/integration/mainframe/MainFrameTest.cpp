@@ -8,18 +8,24 @@
 #include "config/IniFile.h"
 #include "config/RegistryStore.h"
 #include "config/UserRegistryKey.h"
+#include "controls/CWarningDlg.h"
 #include "mainframe/CMainFrameDlg.h"
+#include "markup/ButtonDescriptor.h"
+#include "markup/DescriptionFiles.h"
+#include "markup/LookupText.h"
 #include "platform/BusClient.h"
 #include "platform/WindowDirectory.h"
 #include "tests/integration/pages/PageHost.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EventLoop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <memory>
@@ -191,6 +197,58 @@ TEST_F(MainFrameTest, DebugModeOpensTheDebugDeviceFromTheProgramFolder) {
     EXPECT_EQ(calls().front(), QStringLiteral("program InitialPageInfo 1"));
     EXPECT_EQ(frame->devices().KeyAt(frame->devices().current()), "B");
     EXPECT_EQ(frame->size(), QSize(1180, 720));
+}
+
+// The frame's description files and image folders are found as on a file
+// system that ignores case, like every other skin and description file.
+TEST_F(MainFrameTest, TheFrameFindsItsSkinWhateverTheCaseOfItsNames) {
+    const fs::path built = VORNIK_TEST_PROGRAM_DIR;
+    const struct {
+        const char* skins;
+        const char* buttons;
+        const char* imageFolder;
+        const char* warningFolder;
+    } cases[] = {
+        {"FrameSkins.xml", "FrameButtons.xml", "skins", "FrameSkins"},
+        {"frameskins.xml", "framebuttons.xml", "Skins", "frameskins"},
+        {"FRAMESKINS.XML", "FRAMEBUTTONS.XML", "SKINS", "FRAMESKINS"},
+    };
+    install({{"A", false}}); // nothing attached: the frame's own warning shows
+    MarkupDoc builtButtons;
+    ASSERT_TRUE(loadDescription(builtButtons, built / "FrameButtons.xml"));
+    const ButtonDescriptor agree =
+        parseButtonDescriptor(LookupText(builtButtons, u"WARN_DLG", u"BUTTON_OK_3"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skins);
+        const fs::path program = root / ("program-" + std::string(c.skins));
+        fs::create_directories(program);
+        fs::copy_file(built / "FrameSkins.xml", program / c.skins);
+        fs::copy_file(built / "FrameButtons.xml", program / c.buttons);
+        fs::create_symlink(built / "skins", program / c.imageFolder);
+        fs::create_symlink(built / "FrameSkins", program / c.warningFolder);
+        fs::create_symlink(built / "Strings.xml", program / "Strings.xml");
+
+        QRect agreePlace;
+        bool warningPicture = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* warning = dynamic_cast<CWarningDlg*>(QApplication::activeModalWidget());
+            if (!warning)
+                return;
+            warningPicture = !warning->background().isNull();
+            if (const CBitmapBtn* agree = warning->button(u"BUTTON_OK_3"))
+                agreePlace = agree->geometry();
+            warning->done(1);
+        });
+        poll.start(10);
+        open(program);
+        EXPECT_EQ(frame->size(), QSize(1180, 720)) << "the outline of FrameSkins.xml";
+        EXPECT_TRUE(warningPicture);
+        EXPECT_EQ(agreePlace,
+                  QRect(QPoint(agree.left, agree.top), QPoint(agree.right - 1, agree.bottom - 1)))
+            << "the place FrameButtons.xml gives";
+        frame.reset();
+    }
 }
 
 TEST_F(MainFrameTest, WithADamagedFrameSkinThePageStillShows) {
