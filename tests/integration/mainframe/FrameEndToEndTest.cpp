@@ -5,11 +5,14 @@
 #include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
 #include "pages/PageExports.h"
+#include "platform/KeyboardPresence.h"
 #include "platform/WindowDirectory.h"
 #include "tests/integration/service/ServiceFixture.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -18,9 +21,11 @@ namespace {
 
 class FrameEndToEndTest : public ServiceOnXServer {
 protected:
-    void SetUp() override {
-        ServiceOnXServer::SetUp();
-        if (IsSkipped())
+    void SetUp() override { startForTheConfigurator({}); }
+
+    void startForTheConfigurator(const QStringList& serviceEnvironment) {
+        startOnXServer(serviceEnvironment);
+        if (IsSkipped() || HasFatalFailure())
             return;
         // The stand-in frame made way for the real one.
         frame.reset();
@@ -71,7 +76,8 @@ protected:
         for (const QString& window :
              xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                       QStringLiteral("--pid"), QString::number(pid)}))
-            if (xdotool({QStringLiteral("getwindowname"), window}) != QStringList{QStringLiteral("VORNIK")})
+            if (xdotool({QStringLiteral("getwindowname"), window}) !=
+                QStringList{QStringLiteral("VORNIK")})
                 shown << window;
         return shown;
     }
@@ -135,6 +141,93 @@ TEST_F(FrameEndToEndTest, AStormOfSwitchRequestsLeavesOneWarningAndEnds) {
     EXPECT_TRUE(configurator->waitForExit(std::chrono::seconds(10)));
     EXPECT_EQ(configurator->exitCode(), 0);
 }
+
+// The service with the keyboard's true waits, seconds per interface.
+class FrameDuringPlugTest : public FrameEndToEndTest {
+protected:
+    void SetUp() override {
+        startForTheConfigurator({QStringLiteral("VORNIK_TEST_WAIT_DIVISOR=1")});
+    }
+};
+
+TEST_F(FrameDuringPlugTest, TheConfiguratorWaitsForAnArrivingKeyboardAndShowsItsPage) {
+    ctl({QStringLiteral("unplug")});
+    ASSERT_TRUE(processEventsUntil([] { return askKeyboardPresence() == KeyboardPresence::None; },
+                                   std::chrono::seconds(20)));
+    ctl({QStringLiteral("plug")});
+    ASSERT_TRUE(
+        processEventsUntil([] { return askKeyboardPresence() == KeyboardPresence::Arriving; }));
+    // The keyboard is held still, so that its plug procedure lasts until the
+    // configurator has looked.
+    const auto keyboard = static_cast<pid_t>(simulator->process().processId());
+    ::kill(keyboard, SIGSTOP);
+    const QStringList status = statusLines();
+    auto configurator = startConfigurator();
+    const bool waiting = configurator->waitForLine(QStringLiteral("waiting for the keyboard"),
+                                                   std::chrono::seconds(20));
+    const QStringList shownWhileWaiting =
+        windowsBesideTheFrame(configurator->process().processId());
+    ::kill(keyboard, SIGCONT);
+    EXPECT_TRUE(
+        status.contains(QStringLiteral("keyboard: connecting (the service is setting it up)")))
+        << status.join(u'\n').toStdString();
+    ASSERT_TRUE(waiting) << configurator->lines().join(u'\n').toStdString();
+    EXPECT_TRUE(shownWhileWaiting.isEmpty()) << "no warning while the keyboard comes";
+
+    ASSERT_TRUE(
+        processEventsUntil([] { return windowExists(windows::page()); }, std::chrono::seconds(30)))
+        << configurator->lines().join(u'\n').toStdString();
+    EXPECT_TRUE(windowsBesideTheFrame(configurator->process().processId()).isEmpty());
+    EXPECT_EQ(configurator->process().state(), QProcess::Running);
+}
+
+// No keyboard and no simulator: a service with nothing to talk to, or no
+// service at all.
+class FrameWithoutKeyboardTest : public FrameEndToEndTest,
+                                 public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        if (!VirtualDisplay::available())
+            GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
+        server = std::make_unique<VirtualDisplay>();
+        display = server->name();
+        ASSERT_FALSE(display.isEmpty());
+        windowManager =
+            std::make_unique<ChildProcess>(QStringLiteral("jwm"), QStringList{},
+                                           QStringList{QStringLiteral("DISPLAY=") + display});
+        if (!GetParam())
+            return;
+        service = std::make_unique<ChildProcess>(
+            ChildProcess::builtProgram(QStringLiteral("vornikhid")), QStringList{},
+            QStringList{QStringLiteral("VORNIK_HID=sim:") + socketPath(),
+                        QStringLiteral("DISPLAY=") + display,
+                        QStringLiteral("QT_QPA_PLATFORM=xcb")});
+        ASSERT_TRUE(processEventsUntil([] { return windowExists(windows::service()); }));
+    }
+};
+
+TEST_P(FrameWithoutKeyboardTest, TheConfiguratorSaysSoAndEnds) {
+    auto configurator = startConfigurator();
+    const qint64 pid = configurator->process().processId();
+    QStringList warnings;
+    ASSERT_TRUE(
+        processEventsUntil([&] { return !(warnings = windowsBesideTheFrame(pid)).isEmpty(); },
+                           std::chrono::seconds(20)))
+        << configurator->lines().join(u'\n').toStdString();
+    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_FALSE(windowExists(windows::page()));
+
+    clickControl(warnings.front(),
+                 std::filesystem::path(VORNIK_TEST_PROGRAM_DIR) / "FrameButtons.xml", u"WARN_DLG",
+                 u"BUTTON_OK_3");
+    EXPECT_TRUE(configurator->waitForExit(std::chrono::seconds(10)));
+    EXPECT_EQ(configurator->exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Service, FrameWithoutKeyboardTest, ::testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "Running" : "Absent");
+                         });
 
 } // namespace
 } // namespace vornik::test

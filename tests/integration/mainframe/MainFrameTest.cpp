@@ -8,12 +8,14 @@
 #include "config/IniFile.h"
 #include "config/RegistryStore.h"
 #include "config/UserRegistryKey.h"
+#include "controls/CBitmapBtn.h"
 #include "controls/CWarningDlg.h"
 #include "mainframe/CMainFrameDlg.h"
 #include "markup/ButtonDescriptor.h"
 #include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
 #include "platform/BusClient.h"
+#include "platform/KeyboardPresence.h"
 #include "platform/WindowDirectory.h"
 #include "tests/integration/pages/PageHost.h"
 #include "tests/support/ChildProcess.h"
@@ -29,6 +31,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -250,6 +253,77 @@ TEST_F(MainFrameTest, TheFrameFindsItsSkinWhateverTheCaseOfItsNames) {
         frame.reset();
     }
 }
+
+struct ArrivalCase {
+    const char* name;
+    bool keyboardComes; // else the plug procedure ends without one
+};
+
+class KeyboardArrivalTest : public MainFrameTest,
+                            public ::testing::WithParamInterface<ArrivalCase> {
+protected:
+    // The frame's line while it waits, found by the text the skin gives it.
+    CBitmapBtn* connectingLine() const {
+        MarkupDoc strings;
+        loadDescription(strings, fs::path(VORNIK_TEST_PROGRAM_DIR) / "Strings.xml");
+        const QString text =
+            QString::fromStdU16String(LookupText(strings, u"FRAME", u"TEXT_CONNECTING"));
+        for (QWidget* child : frame->findChildren<QWidget*>())
+            if (auto* line = dynamic_cast<CBitmapBtn*>(child); line && line->caption() == text)
+                return line;
+        return nullptr;
+    }
+};
+
+// Opened while the service sets a keyboard up, the frame shows itself with
+// its line instead of the no-device warning. The service tells it of the
+// keyboard a moment before it saves the plug state, and the frame opens the
+// page once that is saved. A plug procedure that ends without a keyboard
+// gets the warning after all.
+TEST_P(KeyboardArrivalTest, TheFrameWaitsForTheKeyboardTheServiceSetsUp) {
+    install({{"A", false}});
+    std::optional<KeyboardPresence> presence = KeyboardPresence::Arriving;
+    ModalAnswerer answerer(Qt::Key_Return);
+    frame = std::make_unique<CMainFrameDlg>(registry, VORNIK_TEST_PROGRAM_DIR,
+                                            [&presence] { return presence; });
+    frame->OnInitDialog();
+    ASSERT_FALSE(frame->closeRequested());
+    frame->show();
+    EXPECT_TRUE(frame->waitingForKeyboard());
+    const CBitmapBtn* line = connectingLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->caption().isEmpty());
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_FALSE(line->geometry().isEmpty());
+    EXPECT_TRUE(frame->rect().contains(line->geometry()));
+    // No page, so nobody asks for a neighbour.
+    post(kHolderSwitchDevice, 0, 1);
+    EXPECT_EQ(answerer.boxes, 0);
+    EXPECT_TRUE(calls().isEmpty());
+
+    if (GetParam().keyboardComes) {
+        post(msg::kDevicePlug, 1, 0);
+        EXPECT_TRUE(frame->waitingForKeyboard()) << "the plug state is not saved yet";
+        setAttached("A", true);
+        presence = KeyboardPresence::Attached;
+        ASSERT_TRUE(processEventsUntil([this] { return !calls().isEmpty(); }));
+        EXPECT_EQ(calls().front(), QStringLiteral("A InitialPageInfo 1"));
+        EXPECT_FALSE(frame->waitingForKeyboard());
+        EXPECT_EQ(connectingLine(), nullptr);
+        EXPECT_FALSE(frame->closeRequested());
+    } else {
+        presence = KeyboardPresence::None;
+        post(msg::kDevicePlug, 0, 0);
+        EXPECT_TRUE(frame->closeRequested());
+        EXPECT_TRUE(calls().isEmpty());
+    }
+    EXPECT_EQ(answerer.boxes, GetParam().keyboardComes ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, KeyboardArrivalTest,
+                         ::testing::Values(ArrivalCase{"KeyboardComes", true},
+                                           ArrivalCase{"ProcedureEndsWithoutIt", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainFrameTest, WithADamagedFrameSkinThePageStillShows) {
     install({{"A", true}});
