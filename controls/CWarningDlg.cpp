@@ -7,6 +7,7 @@
 #include "markup/LookupText.h"
 #include "platform/ResourcePath.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -80,7 +81,6 @@ CWarningDlg::CWarningDlg(SkinDocuments& documents, const WarningSkin& skin, QWid
     , frameVariant_(skin.frameVariant)
     , warning_(skin.frameVariant ? frameWarningKind(kind) : pageWarningKind(kind)) {
     AddSkinFonts();
-    setWindowTitle(frameVariant_ ? QStringLiteral("NELOWaning") : QStringLiteral("KEVRA_Warning"));
     const std::u16string group = warning_.skinGroup;
     background_ = LoadSkinImage(skin.folder, utf8(LookupText(skin.images, group, u"MAIN_NORMAL")));
     const QImage hover =
@@ -102,6 +102,7 @@ CWarningDlg::CWarningDlg(SkinDocuments& documents, const WarningSkin& skin, QWid
     createButtons(documents, hover, pressed);
     if (background_.isNull())
         takeFallbackSize();
+    setWindowTitle(readableTitle());
 }
 
 CWarningDlg::~CWarningDlg() = default;
@@ -162,6 +163,17 @@ void CWarningDlg::createButtons(SkinDocuments& documents, const QImage& hover,
             button->setAttribute(Qt::WA_TransparentForMouseEvents);
         buttons_.emplace_back(wanted.key, std::move(button));
     }
+}
+
+QString CWarningDlg::readableTitle() const {
+    // What a task bar or window list shows: the box's own heading, the
+    // title it draws or the caption of its title label.
+    if (!title_.isEmpty())
+        return title_;
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        if (warning_.buttons[i].result == 0 && !buttons_[i].second->caption().isEmpty())
+            return buttons_[i].second->caption();
+    return QGuiApplication::applicationDisplayName();
 }
 
 CBitmapBtn* CWarningDlg::button(std::u16string_view key) const {

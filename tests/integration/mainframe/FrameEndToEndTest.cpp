@@ -206,7 +206,7 @@ protected:
     }
 };
 
-TEST_P(FrameWithoutKeyboardTest, TheConfiguratorSaysSoAndEnds) {
+TEST_P(FrameWithoutKeyboardTest, TheConfiguratorSaysSoUnderAReadableTitleAndEnds) {
     auto configurator = startConfigurator();
     const qint64 pid = configurator->process().processId();
     QStringList warnings;
@@ -214,8 +214,16 @@ TEST_P(FrameWithoutKeyboardTest, TheConfiguratorSaysSoAndEnds) {
         processEventsUntil([&] { return !(warnings = windowsBesideTheFrame(pid)).isEmpty(); },
                            std::chrono::seconds(20)))
         << configurator->lines().join(u'\n').toStdString();
-    EXPECT_EQ(warnings.size(), 1);
+    ASSERT_EQ(warnings.size(), 1);
     EXPECT_FALSE(windowExists(windows::page()));
+    // A title a person can read in a window list: the warning's own caption.
+    MarkupDoc strings;
+    ASSERT_TRUE(loadDescription(strings,
+                                std::filesystem::path(VORNIK_TEST_PROGRAM_DIR) / "Strings.xml"));
+    const QString caption =
+        QString::fromStdU16String(LookupText(strings, u"WARN_DLG", u"TEXT_TITLE"));
+    ASSERT_FALSE(caption.isEmpty());
+    EXPECT_EQ(xdotool({QStringLiteral("getwindowname"), warnings.front()}), QStringList{caption});
 
     clickControl(warnings.front(),
                  std::filesystem::path(VORNIK_TEST_PROGRAM_DIR) / "FrameButtons.xml", u"WARN_DLG",

@@ -90,7 +90,8 @@ TEST_F(WarningDlgTest, EachKindShowsItsButtonsAndMessage) {
                 << QString::fromStdU16String(std::u16string(key)).toStdString();
         EXPECT_EQ(dialog->button(u"BUTTON_OK_3") != nullptr,
                   std::find(c.buttons.begin(), c.buttons.end(), u"BUTTON_OK_3") != c.buttons.end());
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("KEVRA_Warning"));
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Alert"))
+            << "its title, WARN_STRING WARNING";
         EXPECT_TRUE(dialog->message().contains(QString::fromLatin1(c.message)))
             << dialog->message().toStdString();
         // Title and message are drawn over the picture, where the kind puts them.
@@ -161,7 +162,7 @@ TEST_F(WarningDlgTest, ShapedKindsTakeTheirOutlineAndReportAMissingOne) {
 TEST_F(WarningDlgTest, FramesVariantShowsOnlyItsPictureAndTitleLabel) {
     CWarningDlg dialog(frame, WarningSkin{frameSkins, kProgramFolder / "FrameSkins/Warn", true},
                        nullptr, {}, {}, 0);
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("NELOWaning"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("No keyboard")) << "its title label's caption";
     EXPECT_NE(dialog.button(u"BUTTON_OK_3"), nullptr);
     ASSERT_NE(dialog.button(u"TEXT_TITLE"), nullptr);
     EXPECT_EQ(dialog.button(u"TEXT_TITLE")->caption(), QStringLiteral("No keyboard"));
