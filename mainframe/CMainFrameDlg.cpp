@@ -131,6 +131,9 @@ void CMainFrameDlg::ApplyFrameSkin() {
             setMask(region);
     }
     setGeometry(0, 0, mask.width(), mask.height());
+    const std::u16string emptyName = LookupText(frameSkins_, kBaseSection, kFrameEmptyKey);
+    if (!emptyName.empty())
+        emptyFace_ = LoadSkinImage(InProgramFolder(kFrameImageFolder), utf16ToUtf8(emptyName));
 }
 
 void CMainFrameDlg::ChooseFirstDevice() {
@@ -333,9 +336,13 @@ void CMainFrameDlg::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void CMainFrameDlg::paintEvent(QPaintEvent*) {
-    // The page covers the frame; without a page the frame shows plain dark.
+    // The page covers the frame; without a page the frame shows its skin's
+    // face for that, or plain dark.
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0x14, 0x17, 0x1f));
+    if (emptyFace_.isNull())
+        painter.fillRect(rect(), QColor(0x14, 0x17, 0x1f));
+    else
+        painter.drawImage(0, 0, emptyFace_);
 }
 
 } // namespace vornik

@@ -9,6 +9,7 @@
 #include "platform/KeyboardPresence.h"
 
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -95,6 +96,7 @@ private:
     CSwitchDevice devices_;
     PageLibraryBinding library_;
     MarkupDoc frameSkins_;
+    QImage emptyFace_;        // what the frame shows where no page is
     SkinDocuments documents_; // FrameButtons.xml and strings.xml, for its warning
     bool debug_ = false;
     std::string debugKey_;

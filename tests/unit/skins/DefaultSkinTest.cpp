@@ -326,6 +326,9 @@ TEST(DefaultSkin, ProgramFolderHoldsTheFrameServiceAndTrayTexts) {
                   Description(kDeviceFolder / "Skins.xml").value("MAIN", "MAIN_MASK"));
     ASSERT_FALSE(mask.isNull());
     EXPECT_EQ(mask, page) << "the frame takes the page's outline";
+    EXPECT_EQ(loadImage(kProgramFolder / "skins", frameSkins.value("BASE", "BK_EMPTY")).size(),
+              mask.size())
+        << "the frame's face without a page";
     EXPECT_FALSE(frameButtons.rect("FRAME", "TEXT_CONNECTING").isEmpty());
     EXPECT_TRUE(insideWindow(frameButtons.rect("FRAME", "TEXT_CONNECTING"), mask, mask))
         << "the frame's line while it waits for the keyboard lies on its outline";
