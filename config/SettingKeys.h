@@ -36,4 +36,11 @@ inline constexpr std::array<SettingKey, 10> kSettingKeys = {{
     {u"SyncMode", &SETTING_INFO::syncMode, nullptr, 0, true, 0, 1, 0, true},
 }};
 
+// What a newly made config.ini holds for the key: the settings start from a
+// record of zeros, and a zero outside the key's range is replaced.
+[[nodiscard]] constexpr std::int32_t newFileValue(const SettingKey& key) {
+    const bool zeroValid = !key.validated || (key.min <= 0 && 0 <= key.max);
+    return zeroValid ? 0 : key.replacement;
+}
+
 } // namespace vornik

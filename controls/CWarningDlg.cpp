@@ -8,6 +8,7 @@
 #include "markup/LookupText.h"
 #include "platform/ResourcePath.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +19,15 @@ namespace {
 
 constexpr int kAgreed = 1;
 constexpr int kDeclined = 2;
+
+// A box whose picture is missing takes the room its controls and texts need,
+// at least this much, with a row along its bottom for the buttons that have
+// no place of their own; a plain dark ground keeps the white texts legible.
+constexpr QSize kFallbackMinimum{360, 140};
+constexpr QSize kFallbackButton{120, 36};
+constexpr int kFallbackMargin = 16;
+constexpr std::uint32_t kFallbackButtonFrame = 0x00504842; // 0x00BBGGRR
+const QColor kFallbackGround{0x14, 0x17, 0x1f};
 
 // Where the title and the message stand, and how they look.
 struct TextPlace {
@@ -72,14 +82,14 @@ CWarningDlg::CWarningDlg(SkinDocuments& documents, const WarningSkin& skin, QWid
     , frameVariant_(skin.frameVariant)
     , warning_(skin.frameVariant ? frameWarningKind(kind) : pageWarningKind(kind)) {
     AddSkinFonts();
-    setWindowTitle(frameVariant_ ? QStringLiteral("NELOWaning") : QStringLiteral("KEVRA_Warning"));
     const std::u16string group = warning_.skinGroup;
     background_ = LoadSkinImage(skin.folder, utf8(LookupText(skin.images, group, u"MAIN_NORMAL")));
     const QImage hover =
         LoadSkinImage(skin.folder, utf8(LookupText(skin.images, group, u"MAIN_OVER")));
     const QImage pressed =
         LoadSkinImage(skin.folder, utf8(LookupText(skin.images, group, u"MAIN_DOWN")));
-    setFixedSize(background_.size());
+    if (!background_.isNull())
+        setFixedSize(background_.size());
     if (warning_.shaped) {
         const std::string mask = utf8(LookupText(skin.images, group, u"MAIN_MASK"));
         SetMaskRegion(*this, findResource(skin.folder, mask).value_or(skin.folder / mask),
@@ -91,9 +101,51 @@ CWarningDlg::CWarningDlg(SkinDocuments& documents, const WarningSkin& skin, QWid
         message_ = lookup(strings, u"WARN_STRING", warning_.messageKey);
     }
     createButtons(documents, hover, pressed);
+    if (background_.isNull())
+        takeFallbackSize();
+    setWindowTitle(readableTitle());
 }
 
 CWarningDlg::~CWarningDlg() = default;
+
+void CWarningDlg::takeFallbackSize() {
+    QRect content;
+    std::vector<CBitmapBtn*> unplaced;
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        CBitmapBtn& button = *buttons_[i].second;
+        if (!button.geometry().isEmpty())
+            content |= button.geometry();
+        else if (warning_.buttons[i].result != 0)
+            unplaced.push_back(&button);
+    }
+    if (!frameVariant_) {
+        if (!title_.isEmpty())
+            content |= titlePlace(warning_.shaped).rect;
+        if (!message_.isEmpty())
+            content |= messagePlace(warning_.shaped).rect;
+    }
+    QSize size = kFallbackMinimum;
+    if (!content.isEmpty())
+        size = size.expandedTo(
+            QSize(content.right() + 1 + kFallbackMargin, content.bottom() + 1 + kFallbackMargin));
+    if (!unplaced.empty()) {
+        const int row =
+            static_cast<int>(unplaced.size()) * (kFallbackButton.width() + kFallbackMargin) +
+            kFallbackMargin;
+        size = QSize(std::max(size.width(), row),
+                     size.height() + kFallbackButton.height() + kFallbackMargin);
+        // Right-aligned, in the kind's order: the answer that agrees first.
+        int left = size.width() - row + kFallbackMargin;
+        const int top = size.height() - kFallbackMargin - kFallbackButton.height();
+        for (CBitmapBtn* button : unplaced) {
+            button->setGeometry(QRect(QPoint(left, top), kFallbackButton));
+            button->SetFrame(kFallbackButtonFrame, 0, 0, kFallbackButton.width(),
+                             kFallbackButton.height());
+            left += kFallbackButton.width() + kFallbackMargin;
+        }
+    }
+    setFixedSize(size);
+}
 
 void CWarningDlg::createButtons(SkinDocuments& documents, const QImage& hover,
                                 const QImage& pressed) {
@@ -112,6 +164,17 @@ void CWarningDlg::createButtons(SkinDocuments& documents, const QImage& hover,
             button->setAttribute(Qt::WA_TransparentForMouseEvents);
         buttons_.emplace_back(wanted.key, std::move(button));
     }
+}
+
+QString CWarningDlg::readableTitle() const {
+    // What a task bar or window list shows: the box's own heading, the
+    // title it draws or the caption of its title label.
+    if (!title_.isEmpty())
+        return title_;
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        if (warning_.buttons[i].result == 0 && !buttons_[i].second->caption().isEmpty())
+            return buttons_[i].second->caption();
+    return QGuiApplication::applicationDisplayName();
 }
 
 CBitmapBtn* CWarningDlg::button(std::u16string_view key) const {
@@ -142,6 +205,8 @@ void CWarningDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!background_.isNull())
         painter.drawImage(0, 0, background_);
+    else
+        painter.fillRect(rect(), kFallbackGround);
     // The frame's own variant shows only its picture.
     if (frameVariant_)
         return;

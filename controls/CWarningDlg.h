@@ -62,6 +62,9 @@ protected:
 
 private:
     void createButtons(SkinDocuments& documents, const QImage& hover, const QImage& pressed);
+    // Without its picture the box would have no size at all.
+    void takeFallbackSize();
+    [[nodiscard]] QString readableTitle() const;
 
     int kind_;
     bool frameVariant_;

@@ -2,7 +2,9 @@
 
 #include "base/Utf16.h"
 #include "base/WindowMessages.h"
+#include "controls/CBitmapBtn.h"
 #include "controls/CWarningDlg.h"
+#include "controls/CreateSkinButton.h"
 #include "controls/MaskRegion.h"
 #include "controls/ReceiverBusWindow.h"
 #include "controls/SkinImage.h"
@@ -11,6 +13,7 @@
 #include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
 #include "platform/BusWindow.h"
+#include "platform/ResourcePath.h"
 #include "platform/Trace.h"
 #include "platform/WindowDirectory.h"
 
@@ -21,16 +24,29 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <chrono>
 #include <utility>
 
 namespace vornik {
 
 namespace {
 
+// The frame's own line while it waits for the keyboard: FrameButtons.xml
+// places it, Strings.xml words it.
+constexpr std::u16string_view kFrameSection = u"FRAME";
+constexpr std::u16string_view kConnectingKey = u"TEXT_CONNECTING";
 // Messages from here up are the page library's own, unless the frame takes them.
 constexpr std::uint32_t kUserMessage = 0x0400;
 // A device folder this long cannot be a skin folder.
 constexpr std::size_t kMaxFolderLength = 259;
+// While the service sets a keyboard up, the frame looks again this often:
+// the service tells it that the keyboard has come a moment before it saves
+// the plug state that the device list reads.
+constexpr std::chrono::milliseconds kArrivalCheckInterval{250};
+// Five interfaces at three seconds each, with room to spare: a plug procedure
+// still running after this has gone wrong, and the frame says so as it does
+// when there is no keyboard.
+constexpr std::chrono::seconds kLongestArrival{30};
 
 bool isInputEvent(QEvent::Type type) {
     switch (type) {
@@ -57,14 +73,18 @@ bool isDialogKey(const QEvent& event) {
 
 } // namespace
 
-CMainFrameDlg::CMainFrameDlg(RegistryStore& registry, std::filesystem::path programFolder)
+CMainFrameDlg::CMainFrameDlg(RegistryStore& registry, std::filesystem::path programFolder,
+                             KeyboardQuestion askService)
     : registry_(registry)
     , programFolder_(std::move(programFolder))
     , skinFolder_(programFolder_)
-    , devices_(registry) {
+    , devices_(registry)
+    , askService_(std::move(askService)) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_NoSystemBackground);
     qApp->installEventFilter(this);
+    arrivalCheck_.setInterval(kArrivalCheckInterval);
+    QObject::connect(&arrivalCheck_, &QTimer::timeout, this, [this] { CheckKeyboardArrival(); });
 }
 
 CMainFrameDlg::~CMainFrameDlg() {
@@ -80,9 +100,9 @@ void CMainFrameDlg::OnInitDialog() {
     if (!busWindow_->isOnBus())
         qCInfo(lcFrame) << "the frame is not on the session bus; the service cannot reach it";
 
-    loadDescription(frameSkins_, programFolder_ / "FrameSkins.xml");
+    loadDescription(frameSkins_, InProgramFolder("FrameSkins.xml"));
     documents_.folder = programFolder_;
-    loadDescription(documents_.buttons, programFolder_ / "FrameButtons.xml");
+    loadDescription(documents_.buttons, InProgramFolder("FrameButtons.xml"));
     ApplyFrameSkin();
 
     debug_ = decimalNumber(LookupText(frameSkins_, kDebugSection, kDebugKey)) != 0;
@@ -96,17 +116,24 @@ void CMainFrameDlg::OnInitDialog() {
     }
 }
 
+std::filesystem::path CMainFrameDlg::InProgramFolder(std::string_view name) const {
+    return findResource(programFolder_, name).value_or(programFolder_ / name);
+}
+
 void CMainFrameDlg::ApplyFrameSkin() {
     const std::u16string maskName = LookupText(frameSkins_, kBaseSection, kFrameMaskKey);
     const QImage mask =
         maskName.empty() ? QImage()
-                         : LoadSkinImage(programFolder_ / kFrameImageFolder, utf16ToUtf8(maskName));
+                         : LoadSkinImage(InProgramFolder(kFrameImageFolder), utf16ToUtf8(maskName));
     if (!mask.isNull()) {
         const QRegion region = RegionFromMask(mask);
         if (!region.isEmpty())
             setMask(region);
     }
     setGeometry(0, 0, mask.width(), mask.height());
+    const std::u16string emptyName = LookupText(frameSkins_, kBaseSection, kFrameEmptyKey);
+    if (!emptyName.empty())
+        emptyFace_ = LoadSkinImage(InProgramFolder(kFrameImageFolder), utf16ToUtf8(emptyName));
 }
 
 void CMainFrameDlg::ChooseFirstDevice() {
@@ -115,25 +142,67 @@ void CMainFrameDlg::ChooseFirstDevice() {
         LoadPage(programFolder_);
         return;
     }
-    int index = devices_.FindDevice(devices_.ExitDeviceName());
-    if (index < 0)
-        index = 0;
-    if (!devices_.IsAttached(index)) {
-        std::string key = devices_.NextAttached(index);
-        if (key.empty())
-            key = devices_.PreviousAttached(index);
-        index = devices_.FindDevice(key);
+    const int index = FirstDeviceIndex();
+    // Opened while the service sets the keyboard up, the frame would find it
+    // not yet attached: it waits for it instead of saying there is none.
+    if (index < 0 && askService_() == KeyboardPresence::Arriving) {
+        WaitForKeyboard();
+        return;
     }
     SelectDevice(index);
 }
 
+int CMainFrameDlg::FirstDeviceIndex() const {
+    int index = devices_.FindDevice(devices_.ExitDeviceName());
+    if (index < 0)
+        index = 0;
+    if (devices_.IsAttached(index))
+        return index;
+    std::string key = devices_.NextAttached(index);
+    if (key.empty())
+        key = devices_.PreviousAttached(index);
+    return devices_.FindDevice(key);
+}
+
+void CMainFrameDlg::WaitForKeyboard() {
+    qCInfo(lcFrame) << "waiting for the keyboard, which the service is setting up";
+    waiting_ = true;
+    // Where the page will be: the frame's own line, from its description
+    // files, in the skin's font.
+    connecting_ = std::make_unique<CBitmapBtn>(documents_, this);
+    CreateSkinButton(documents_, SkinButtonContext{}, *connecting_, kFrameSection, kConnectingKey,
+                     0, true);
+    connecting_->setAttribute(Qt::WA_TransparentForMouseEvents); // the frame moves from there too
+    arrivalDeadline_.setRemainingTime(kLongestArrival);
+    arrivalCheck_.start();
+}
+
+void CMainFrameDlg::CheckKeyboardArrival() {
+    devices_.RefreshDeviceList();
+    const int index = FirstDeviceIndex();
+    if (index < 0 && !arrivalDeadline_.hasExpired() && askService_() == KeyboardPresence::Arriving)
+        return;
+    StopWaiting();
+    SelectDevice(index);
+}
+
+void CMainFrameDlg::StopWaiting() {
+    waiting_ = false;
+    arrivalCheck_.stop();
+    connecting_.reset();
+}
+
 void CMainFrameDlg::SelectDevice(int index) {
+    if (ending_)
+        return;
     if (index < 0) {
+        // Set before the warning's own event loop runs: the requests that
+        // reach the frame meanwhile must not open a warning inside it.
+        ending_ = true;
         CWarningDlg warning(documents_,
-                            WarningSkin{frameSkins_, programFolder_ / kWarningImageFolder, true},
+                            WarningSkin{frameSkins_, InProgramFolder(kWarningImageFolder), true},
                             this, QString(), QString(), 0);
         warning.DoModal();
-        closeRequested_ = true;
         PostMessage(this, msg::kClose, 0, 0);
         return;
     }
@@ -183,7 +252,10 @@ std::int64_t CMainFrameDlg::windowMessage(std::uint32_t message, std::int64_t wP
         close();
         return 0;
     case kHolderSwitchDevice:
-        OnSwitchRequest(lParam);
+        // Only a page asks for a neighbour: none is there while the frame
+        // waits, and none opens while it ends.
+        if (!ending_ && !waiting_)
+            OnSwitchRequest(lParam);
         return 0;
     case msg::kDevicePlug:
         OnDeviceChange(wParam);
@@ -211,6 +283,11 @@ void CMainFrameDlg::OnSwitchRequest(std::int64_t direction) {
 }
 
 void CMainFrameDlg::OnDeviceChange(std::int64_t wParam) {
+    // No page yet: the notification may be the keyboard the frame waits for.
+    if (waiting_) {
+        CheckKeyboardArrival();
+        return;
+    }
     devices_.RefreshDeviceList();
     SendNeighbours();
     const bool present = IsDevicePresent(registry_, devices_.KeyAt(devices_.current()));
@@ -259,9 +336,13 @@ void CMainFrameDlg::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void CMainFrameDlg::paintEvent(QPaintEvent*) {
-    // The page covers the frame; without a page the frame shows plain dark.
+    // The page covers the frame; without a page the frame shows its skin's
+    // face for that, or plain dark.
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0x14, 0x17, 0x1f));
+    if (emptyFace_.isNull())
+        painter.fillRect(rect(), QColor(0x14, 0x17, 0x1f));
+    else
+        painter.drawImage(0, 0, emptyFace_);
 }
 
 } // namespace vornik

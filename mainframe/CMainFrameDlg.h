@@ -6,17 +6,25 @@
 #include "mainframe/CSwitchDevice.h"
 #include "mainframe/PageLibraryBinding.h"
 #include "markup/MarkupDoc.h"
+#include "platform/KeyboardPresence.h"
 
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vornik {
 
 class BusWindow;
+class CBitmapBtn;
 class RegistryStore;
 
 // The configurator's one window, "VORNIK": a frameless window shaped by the
@@ -25,17 +33,26 @@ class RegistryStore;
 // follows the devices as they come and go.
 class CMainFrameDlg : public QWidget, public MessageReceiver {
 public:
-    CMainFrameDlg(RegistryStore& registry, std::filesystem::path programFolder);
+    // What the service says of the keyboard; nothing when no service answers.
+    using KeyboardQuestion = std::function<std::optional<KeyboardPresence>()>;
+
+    CMainFrameDlg(
+        RegistryStore& registry, std::filesystem::path programFolder,
+        KeyboardQuestion askService = [] { return askKeyboardPresence(); });
     ~CMainFrameDlg() override;
 
     // Applies the frame skin and opens the first device. Afterwards
     // closeRequested() says whether the frame is already on its way out
     // (no device to open).
     void OnInitDialog();
-    [[nodiscard]] bool closeRequested() const { return closeRequested_; }
+    [[nodiscard]] bool closeRequested() const { return ending_; }
+    // No device is attached yet, but the service is setting a keyboard up:
+    // the frame shows itself without a page, with a line that says so, and
+    // opens the page once the keyboard is there.
+    [[nodiscard]] bool waitingForKeyboard() const { return waiting_; }
 
     // Opens the device at `index`; -1 tells the user that there is none and
-    // closes the frame.
+    // closes the frame. The frame is then ending: nothing opens it again.
     void SelectDevice(int index);
 
     [[nodiscard]] CSwitchDevice& devices() { return devices_; }
@@ -56,8 +73,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A file or folder of the frame's skin, found as every skin and
+    // description file is, whatever the case of its name.
+    [[nodiscard]] std::filesystem::path InProgramFolder(std::string_view name) const;
     void ApplyFrameSkin();
     void ChooseFirstDevice();
+    // The device to open first: the one shown last when attached, else the
+    // nearest attached one; -1 when none is attached.
+    [[nodiscard]] int FirstDeviceIndex() const;
+    void WaitForKeyboard();
+    void CheckKeyboardArrival();
+    void StopWaiting();
     void LoadPage(const std::filesystem::path& folder);
     void SendNeighbours();
     void OnSwitchRequest(std::int64_t direction);
@@ -70,10 +96,18 @@ private:
     CSwitchDevice devices_;
     PageLibraryBinding library_;
     MarkupDoc frameSkins_;
+    QImage emptyFace_;        // what the frame shows where no page is
     SkinDocuments documents_; // FrameButtons.xml and strings.xml, for its warning
     bool debug_ = false;
     std::string debugKey_;
-    bool closeRequested_ = false;
+    // The no-device warning is up or the close is on its way: the frame
+    // shows that warning once and opens nothing more.
+    bool ending_ = false;
+    KeyboardQuestion askService_;
+    bool waiting_ = false;
+    std::unique_ptr<CBitmapBtn> connecting_; // the line shown while it waits
+    QTimer arrivalCheck_;
+    QDeadlineTimer arrivalDeadline_;
     WindowDrag drag_;
     std::unique_ptr<BusWindow> busWindow_;
 };

@@ -89,6 +89,9 @@ bool writeAtomically(const std::filesystem::path& path, const std::string& text)
 bool AutorunWanted(const std::filesystem::path& dataFolder) {
     const SettingKey& key = autorunKey();
     const IniFile config(configFilePath(dataFolder));
+    // Before the service has made config.ini: what its new file will say.
+    if (!config.exists())
+        return newFileValue(key) != 0;
     // The settings replace a value outside 0 to 1 with 1, so all but 0 is on.
     return config.readInt(kSettingSection, key.key, key.missingValue) != 0;
 }

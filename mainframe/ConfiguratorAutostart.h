@@ -5,8 +5,9 @@
 namespace vornik {
 
 // Whether the configurator opens at login: [Setting] UI_Autorun of config.ini
-// in dataFolder, read as the settings read it (on when the file or the key is
-// missing, and when the value lies outside 0 to 1).
+// in dataFolder, read as the settings read it (on when the key is missing and
+// when the value lies outside 0 to 1). Without config.ini it is what the new
+// file the service makes will say: off.
 [[nodiscard]] bool AutorunWanted(const std::filesystem::path& dataFolder);
 
 // The configurator's XDG autostart entry below the user's configuration

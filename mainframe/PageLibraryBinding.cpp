@@ -16,6 +16,12 @@ template <typename Function> void bind(void* handle, const char* name, Function&
 
 bool PageLibraryBinding::Load(const std::filesystem::path& folder) {
     Unload();
+    // Only a folder named in full: with an empty name the loader would search
+    // its library path for the file, with a relative one the current folder.
+    if (!folder.is_absolute()) {
+        error_ = "the device folder \"" + folder.string() + "\" is not a full path";
+        return false;
+    }
     const std::filesystem::path file = folder / kLibraryName;
     // Local: two devices' libraries export the same names.
     handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);

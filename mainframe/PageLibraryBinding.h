@@ -17,8 +17,9 @@ public:
     PageLibraryBinding(const PageLibraryBinding&) = delete;
     PageLibraryBinding& operator=(const PageLibraryBinding&) = delete;
 
-    // Opens <folder>/Setting.so. A file that is missing or not a library
-    // binds nothing; the reason is kept for the trace.
+    // Opens <folder>/Setting.so. A folder that is not a full path, and a
+    // file that is missing or not a library, bind nothing; the reason is
+    // kept for the trace.
     bool Load(const std::filesystem::path& folder);
     // Calls UnIntialPageInfo, forgets the exports and closes the library.
     void Unload();

@@ -54,6 +54,7 @@ inline constexpr std::u16string_view kLanguageKey = u"LANG";
 inline constexpr std::u16string_view kUkLanguage = u"UK";
 inline constexpr std::u16string_view kBaseSection = u"BASE";
 inline constexpr std::u16string_view kFrameMaskKey = u"BK_MASK";
+inline constexpr std::u16string_view kFrameEmptyKey = u"BK_EMPTY"; // the frame without a page
 inline constexpr std::u16string_view kDebugSection = u"DEBUG";
 inline constexpr std::u16string_view kDebugKey = u"DEBUG";
 inline constexpr std::u16string_view kDebugNameKey = u"DEBUG_NAME";

@@ -79,6 +79,7 @@ printf '[Setting]\r\nOSD_Profile=1\r\n' | iconv -f UTF-8 -t UTF-16LE >>"$XDG_CON
 
 socket="$XDG_RUNTIME_DIR/kbsim.sock"
 start "$bin/vornik-kbsim" serve --socket "$socket" --relaxed-timing
+simulator=$!
 for _ in $(seq 50); do [ -S "$socket" ] && break; sleep 0.1; done
 VORNIK_HID="sim:$socket" start "$bin/vornikhid"
 for _ in $(seq 100); do "$bin/vornikctl" find VORNIK_Hid && break; sleep 0.1; done
@@ -218,6 +219,31 @@ VORNIK_MACHINE_REGISTRY_DIR="$build/share/vornik/registry.d" "$bin/vornik" >>"$w
 view=$!
 shot VORNIK configurator-at-start.png
 kill "$view" 2>/dev/null; wait "$view" 2>/dev/null || true
+
+# Opened while the service sets a keyboard up that has just come: the
+# keyboard is held still (its simulator stopped) until the picture is taken.
+keyboard_is() { # TEXT: how the keyboard line of vornikctl status begins
+    local status
+    for _ in $(seq 100); do
+        status=$("$bin/vornikctl" status 2>/dev/null || true)
+        grep -q "^keyboard: $1" <<<"$status" && return 0
+        sleep 0.1
+    done
+    fail "the keyboard did not become \"$1\""
+}
+"$bin/vornik-kbsim" ctl --socket "$socket" unplug >/dev/null
+keyboard_is "not plugged in"
+"$bin/vornik-kbsim" ctl --socket "$socket" plug >/dev/null
+keyboard_is connecting
+kill -STOP "$simulator"
+VORNIK_MACHINE_REGISTRY_DIR="$build/share/vornik/registry.d" "$bin/vornik" >>"$work/log" 2>&1 &
+view=$!
+shot VORNIK configurator-connecting.png
+kill -CONT "$simulator"
+keyboard_is "plugged in"
+kill "$view" 2>/dev/null; wait "$view" 2>/dev/null || true
+# Answered once the service has run the plug procedures of every interface.
+"$bin/vornikctl" send VORNIK_Hid 0x669 0 0 >/dev/null
 
 echo "Service windows:"
 # What a page does when the user applies: the loading window, then the upload.

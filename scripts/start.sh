@@ -40,7 +40,30 @@ service=$!
 trap 'kill "$service" ${simulator:-} 2>/dev/null; wait 2>/dev/null' EXIT
 for _ in $(seq 100); do "$bin/vornikctl" find VORNIK_Hid && break; sleep 0.1; done
 
+# The service sets the keyboard up interface by interface, seconds each; the
+# configurator opened before that is done would find no keyboard yet.
+keyboard_line() {
+    local status
+    status=$("$bin/vornikctl" status 2>/dev/null || true)
+    grep '^keyboard:' <<<"$status" || echo "no answer from the service"
+}
+wait_for_keyboard() {
+    local limit=30 started=$SECONDS line
+    printf 'Waiting for the keyboard…'
+    until line=$(keyboard_line); [ "$line" = 'keyboard: plugged in' ]; do
+        if [ $((SECONDS - started)) -ge "$limit" ]; then
+            echo
+            echo "The keyboard was not ready after $limit s ($line); opening the configurator anyway."
+            return
+        fi
+        printf '.'
+        sleep 1
+    done
+    echo " ready after $((SECONDS - started)) s."
+}
+
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    wait_for_keyboard
     echo "Opening the configurator vornik."
     "$bin/vornik" &
 else

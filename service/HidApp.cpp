@@ -7,6 +7,7 @@
 #include "platform/Trace.h"
 #include "platform/WindowDirectory.h"
 #include "service/HidWnd.h"
+#include "service/KeyboardStatus.h"
 #include "service/LoadingWindowHost.h"
 
 #include <QCoreApplication>
@@ -46,7 +47,8 @@ bool CHidApp::InitInstance() {
     programFolder_ = programFolder();
     dataFolder_ = vornik::DataFolder() / ""; // made once the service's name is free
 
-    // Made before the thread starts, so the thread sees it whole.
+    // Made before the thread starts, so the thread sees them whole.
+    keyboardStatus_ = std::make_unique<KeyboardStatus>();
     serviceRunner_ = std::make_unique<ThreadRunner>();
     serviceRunner_->moveToThread(&serviceThread_);
     serviceThread_.start();
@@ -87,6 +89,7 @@ void CHidApp::createWindow() {
     context.dataFolder = dataFolder_;
     context.hid = createHidAccessFromEnvironment();
     context.clock = protocolClock();
+    context.keyboardStatus = keyboardStatus_.get();
     window_ = std::make_unique<CHidWnd>(std::move(context));
     if (window_->busNameTaken()) {
         window_.reset(); // another service took the name a moment ago
@@ -107,6 +110,7 @@ void CHidApp::ExitInstance() {
         serviceThread_.wait();
     }
     serviceRunner_.reset();
+    keyboardStatus_.reset(); // the window that offered it has gone
     loadingWindow_.reset();
     mutex_.reset();
 }

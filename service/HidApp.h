@@ -12,6 +12,7 @@
 namespace vornik {
 
 class CHidWnd;
+class KeyboardStatus;
 class LoadingWindowHost;
 
 // The service's application object: one instance per user, the hidden
@@ -46,7 +47,9 @@ private:
     std::optional<InstanceLock> mutex_;
     QThread serviceThread_;
     std::unique_ptr<ThreadRunner> serviceRunner_; // lives on the service thread
-    std::unique_ptr<CHidWnd> window_;             // lives on the service thread
+    // Lives on this thread, so that it answers while the service thread waits.
+    std::unique_ptr<KeyboardStatus> keyboardStatus_;
+    std::unique_ptr<CHidWnd> window_; // lives on the service thread
     std::unique_ptr<LoadingWindowHost> loadingWindow_;
     std::filesystem::path programFolder_;
     std::filesystem::path dataFolder_;

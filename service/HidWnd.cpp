@@ -9,6 +9,7 @@
 #include "platform/RegisteredMessages.h"
 #include "platform/Trace.h"
 #include "platform/WindowDirectory.h"
+#include "service/KeyboardStatus.h"
 
 namespace vornik {
 
@@ -37,11 +38,18 @@ CHidWnd::~CHidWnd() {
     stopTimer(kForegroundTimer);
     if (foregroundStatus_ && isOnBus())
         busConnection().unregisterObject(QString::fromLatin1(ForegroundStatus::kObjectPath));
+    if (context_.keyboardStatus && isOnBus())
+        busConnection().unregisterObject(QString::fromLatin1(kKeyboardObjectPath));
     driver_.setNotifyWindow(nullptr);
 }
 
 void CHidWnd::OnCreate() {
     syncMessage_ = registerWindowMessage(QString::fromLatin1(windows::kSyncMessageName));
+    // Before the keyboard link opens: the first plug procedure may come at once.
+    if (context_.keyboardStatus && isOnBus())
+        busConnection().registerObject(QString::fromLatin1(kKeyboardObjectPath),
+                                       context_.keyboardStatus,
+                                       QDBusConnection::ExportScriptableSlots);
     // Before the first plug procedure, which keeps its values below the key.
     if (!EnsureUserRegistryKey(context_.registry))
         qCWarning(lcService) << "the user's registry key could not be made";

@@ -6,6 +6,7 @@
 #include "platform/Trace.h"
 #include "platform/WindowDirectory.h"
 #include "service/HidWnd.h"
+#include "service/KeyboardStatus.h"
 
 namespace vornik {
 
@@ -24,6 +25,9 @@ std::int64_t CHidWnd::OnDevicePlug(std::int64_t arrival, std::int64_t plugged) {
         return 0;
     }
     savedProfile_ = -1;
+    // Told before the waits below, so that a frame opened meanwhile waits too.
+    if (plugged != 0 && context_.keyboardStatus)
+        context_.keyboardStatus->arrive();
     std::u16string version;
     if (plugged != 0) {
         version = utf8ToUtf16(commands_.GetFirmwareVersion().text);
@@ -43,6 +47,9 @@ std::int64_t CHidWnd::OnDevicePlug(std::int64_t arrival, std::int64_t plugged) {
     if (!WritePlugState(context_.dataFolder, context_.registry, plugged ? 1 : 0))
         qCWarning(lcService) << "the plug state could not be saved in config.ini";
     settings_.plug = plugged ? 1 : 0;
+    // Once the plug state is saved: whoever reads it now finds the keyboard.
+    if (context_.keyboardStatus)
+        context_.keyboardStatus->set(plugged ? KeyboardPresence::Attached : KeyboardPresence::None);
     return 0;
 }
 

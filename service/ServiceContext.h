@@ -11,6 +11,8 @@
 
 namespace vornik {
 
+class KeyboardStatus;
+
 // What the service window is given by its application: where it lives, the
 // keyboard's transport, the clock for the keyboard's waits, the registry and
 // where the desktop's focus comes from.
@@ -23,6 +25,9 @@ struct ServiceContext {
     // Made on the service's thread when the window starts; unset: the one the
     // session offers (CreateForegroundSource).
     std::function<std::unique_ptr<ForegroundSource>()> foregroundSource;
+    // Told by the plug procedure and offered on the bus; it lives on a thread
+    // that does not wait on the keyboard. Unset: nobody asks.
+    KeyboardStatus* keyboardStatus = nullptr;
 };
 
 } // namespace vornik

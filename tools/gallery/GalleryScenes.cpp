@@ -34,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kWarningKinds = 11;
+constexpr char kWarningSceneTitle[] = "VORNIK gallery warning";
 
 std::string utf8(const std::u16string& text) {
     return QString::fromStdU16String(text).toStdString();
@@ -273,6 +274,8 @@ std::unique_ptr<QWidget> warningScene(Skin& skin, int kind, bool frameVariant) {
             : std::make_unique<CWarningDlg>(
                   skin.pages, WarningSkin{skin.pageSkins, skin.deviceFolder / "Skins/Warn"},
                   nullptr, QString(), QString(), kind);
+    // One title to find every box by; their own come from the skin's texts.
+    dialog->setWindowTitle(QString::fromLatin1(kWarningSceneTitle));
     dialog->move(40, 40);
     dialog->show();
     return dialog;
@@ -340,8 +343,8 @@ std::vector<SceneName> sceneNames() {
                                  {"lists", "VORNIK gallery"},
                                  {"menu", "VORNIK gallery menu"}};
     for (int kind = 0; kind < kWarningKinds; ++kind)
-        names.push_back({"warning-" + std::to_string(kind), "KEVRA_Warning"});
-    names.push_back({"frame-warning", "NELOWaning"});
+        names.push_back({"warning-" + std::to_string(kind), kWarningSceneTitle});
+    names.push_back({"frame-warning", kWarningSceneTitle});
     names.push_back({"page", windows::kFrameTitle});
     return names;
 }

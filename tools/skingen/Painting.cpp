@@ -691,6 +691,17 @@ QImage drawWindowImage(const SkinWindow& window, const WindowImage& image,
     return picture;
 }
 
+QImage drawEmptyFrame(const SkinWindow& page) {
+    QImage picture(page.size, QImage::Format_RGB32);
+    picture.fill(p::kBodyBottom);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    drawBody(painter, page.size, kPageRadius);
+    drawHeader(painter, page.size.width());
+    return picture;
+}
+
 void drawGlyph(QPainter& painter, Glyph glyph, const QRectF& area, const QColor& colour) {
     painter.save();
     const QPen line(colour, std::max(1.6, area.width() / 9), Qt::SolidLine, Qt::RoundCap,

@@ -27,6 +27,10 @@ namespace skingen {
                                      const std::array<KeyCap, kKeyCount>& caps,
                                      const QString& bakedMessage = {});
 
+// The main frame while it has no page: the page's body and header, nothing
+// of the page's controls.
+[[nodiscard]] QImage drawEmptyFrame(const SkinWindow& page);
+
 // The program's icon, `size` pixels square: the suite's mark on a dark tile
 // with the accent's edge.
 [[nodiscard]] QImage drawProgramIcon(int size);

@@ -346,6 +346,10 @@ SkinLayout skinLayout(KeyLayout layout) {
                                                  {"MAIN_DOWN", State::Down}}),
                                 {bubbleYes, bubbleNo}});
 
+    // The main frame without a page, while the service sets the keyboard up:
+    // one line in the middle of the page's place.
+    frame.add("FRAME", "TEXT_CONNECTING", box(340, 336, 500, 48), Look::Label);
+
     // The main frame's own warning (no keyboard found): FrameButtons.xml.
     const Control* frameOk = frame.add(warn, "BUTTON_OK_3", box(470, 198, 130, 40), Look::Primary);
     const Control* frameTitle = frame.add(warn, "TEXT_TITLE", box(130, 46, 440, 50), Look::Label);

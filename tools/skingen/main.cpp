@@ -179,17 +179,22 @@ private:
                     "BMP");
     }
 
-    // The frame: its outline (the page's) and its own warning, whose message
-    // is part of the picture because that dialog draws no text of its own.
+    // The frame: its outline (the page's), its face while it has no page, and
+    // its own warning, whose message is part of the picture because that
+    // dialog draws no text of its own.
     bool writeFrame(const SkinLayout& layout) {
         if (!makeFolder(program_, "skins") || !makeFolder(program_, "FrameSkins/Warn"))
             return false;
-        DescriptionWriter frameSkins("FRAMESKINS", "The main frame's outline and its warning.");
+        DescriptionWriter frameSkins(
+            "FRAMESKINS", "The main frame's outline, its face without a page and its warning.");
         frameSkins.add("BASE", "BK_MASK", "Frame_Mask.bmp");
+        frameSkins.add("BASE", "BK_EMPTY", "Frame_Empty.png");
         frameSkins.add("DEBUG", "DEBUG", "0");
         frameSkins.add("DEBUG", "DEBUG_NAME", QString());
         if (!save(drawMask(layout.pageWindows.front()), program_.filePath("skins/Frame_Mask.bmp"),
-                  "BMP"))
+                  "BMP") ||
+            !save(drawEmptyFrame(layout.pageWindows.front()),
+                  program_.filePath("skins/Frame_Empty.png")))
             return false;
 
         vornik::MarkupDoc strings;

@@ -8,6 +8,7 @@
 #include "config/ProfileList.h"
 #include "config/Settings.h"
 #include "platform/BusClient.h"
+#include "platform/KeyboardPresence.h"
 #include "platform/WindowDirectory.h"
 #include "tools/vornikctl/KeyboardDiagnosis.h"
 #include "tools/vornikctl/NumberArgument.h"
@@ -184,12 +185,16 @@ int uploadLightingVerb(const QStringList& args) {
 }
 
 // The service's foreground source and the program it sees; nothing from a
-// service that does not answer.
+// service that does not answer soon. The service answers between its other
+// work, which waits seconds on the keyboard while it arrives.
+constexpr int kForegroundAnswerMs = 1000;
+
 std::optional<std::pair<QString, QString>> describeForeground() {
     QDBusMessage call = QDBusMessage::createMethodCall(
         kService.busName(), QStringLiteral("/Foreground"), QStringLiteral("org.vornik.Foreground"),
         QStringLiteral("Describe"));
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+    const QDBusMessage reply =
+        QDBusConnection::sessionBus().call(call, QDBus::Block, kForegroundAnswerMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     const QStringList described = reply.arguments().constFirst().toStringList();
@@ -206,11 +211,30 @@ void printForeground() {
     }
 }
 
+// The keyboard as the running service has it; without one, as it last saved it.
+QString keyboardText(std::optional<vornik::KeyboardPresence> presence, int savedPlug) {
+    using vornik::KeyboardPresence;
+    if (!presence)
+        presence = savedPlug != 0 ? KeyboardPresence::Attached : KeyboardPresence::None;
+    switch (*presence) {
+    case KeyboardPresence::Attached:
+        return QStringLiteral("plugged in");
+    case KeyboardPresence::Arriving:
+        return QStringLiteral("connecting (the service is setting it up)");
+    case KeyboardPresence::None:
+        break;
+    }
+    return QStringLiteral("not plugged in");
+}
+
 int statusVerb(const QStringList&) {
     const bool running = busReachable() && vornik::windowExists(kService);
     printLine(stdout,
               QStringLiteral("service:  %1")
                   .arg(running ? QStringLiteral("running") : QStringLiteral("not running")));
+    // Asked first: it answers at once, while the foreground waits for a
+    // service that is busy with the keyboard.
+    const auto presence = running ? vornik::askKeyboardPresence() : std::nullopt;
     if (running)
         printForeground();
     const auto dataFolder = vornik::DataFolder();
@@ -226,9 +250,7 @@ int statusVerb(const QStringList&) {
     const int plugged = config.readInt(u"Setting", u"Plug", 0);
     const QString firmware = text(config.readString(u"Setting", u"FWVersion", u""));
     const int active = config.readInt(u"Setting", u"Profile", 0);
-    printLine(stdout,
-              QStringLiteral("keyboard: %1")
-                  .arg(plugged ? QStringLiteral("plugged in") : QStringLiteral("not plugged in")));
+    printLine(stdout, QStringLiteral("keyboard: %1").arg(keyboardText(presence, plugged)));
     printLine(stdout,
               QStringLiteral("firmware: %1")
                   .arg(firmware.trimmed().isEmpty() ? QStringLiteral("unknown") : firmware));

@@ -4,10 +4,15 @@
 #include "markup/ButtonDescriptor.h"
 #include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
+#include "pages/PageExports.h"
+#include "platform/KeyboardPresence.h"
 #include "platform/WindowDirectory.h"
 #include "tests/integration/service/ServiceFixture.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -16,9 +21,11 @@ namespace {
 
 class FrameEndToEndTest : public ServiceOnXServer {
 protected:
-    void SetUp() override {
-        ServiceOnXServer::SetUp();
-        if (IsSkipped())
+    void SetUp() override { startForTheConfigurator({}); }
+
+    void startForTheConfigurator(const QStringList& serviceEnvironment) {
+        startOnXServer(serviceEnvironment);
+        if (IsSkipped() || HasFatalFailure())
             return;
         // The stand-in frame made way for the real one.
         frame.reset();
@@ -34,27 +41,55 @@ protected:
                             QStringLiteral("/../share/vornik/registry.d")});
     }
 
-    // A real click on a control of the page, at the centre of its place in
-    // the page's description file.
-    void clickPageControl(const std::u16string& element) {
+    // What xdotool answers on the test's display, a line each.
+    QStringList xdotool(const QStringList& arguments) {
+        ChildProcess tool(QStringLiteral("xdotool"), arguments,
+                          {QStringLiteral("DISPLAY=") + display});
+        EXPECT_TRUE(tool.waitForExit());
+        return tool.lines();
+    }
+
+    // A real click on a control, at the centre of its place in a description file.
+    void clickControl(const QString& window, const std::filesystem::path& buttonsFile,
+                      std::u16string_view section, std::u16string_view element) {
         MarkupDoc buttons;
-        ASSERT_TRUE(loadDescription(buttons, std::filesystem::path(VORNIK_TEST_DEVICE_DIR) /
-                                                 "Buttons.xml"));
-        const ButtonDescriptor place = parseButtonDescriptor(LookupText(buttons, u"MAIN", element));
-        ChildProcess search(QStringLiteral("xdotool"),
-                            {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                             QStringLiteral("--name"), QStringLiteral("^VORNIK$")},
-                            {QStringLiteral("DISPLAY=") + display});
-        ASSERT_TRUE(search.waitForExit());
-        ASSERT_FALSE(search.lines().isEmpty());
-        ChildProcess click(
-            QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QStringLiteral("--window"), search.lines().front(),
-             QString::number((place.left + place.right) / 2),
-             QString::number((place.top + place.bottom) / 2), QStringLiteral("click"),
-             QStringLiteral("1")},
-            {QStringLiteral("DISPLAY=") + display});
-        ASSERT_TRUE(click.waitForExit());
+        ASSERT_TRUE(loadDescription(buttons, buttonsFile));
+        const ButtonDescriptor place = parseButtonDescriptor(LookupText(buttons, section, element));
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                 QString::number((place.left + place.right) / 2),
+                 QString::number((place.top + place.bottom) / 2), QStringLiteral("click"),
+                 QStringLiteral("1")});
+    }
+
+    void clickPageControl(const std::u16string& element) {
+        const QStringList frames =
+            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), QStringLiteral("^VORNIK$")});
+        ASSERT_FALSE(frames.isEmpty());
+        clickControl(frames.front(), std::filesystem::path(VORNIK_TEST_DEVICE_DIR) / "Buttons.xml",
+                     u"MAIN", element);
+    }
+
+    // The windows a process shows besides its frame.
+    QStringList windowsBesideTheFrame(qint64 pid) {
+        QStringList shown;
+        for (const QString& window :
+             xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--pid"), QString::number(pid)}))
+            if (xdotool({QStringLiteral("getwindowname"), window}) !=
+                QStringList{QStringLiteral("VORNIK")})
+                shown << window;
+        return shown;
+    }
+
+    static long residentKilobytes(qint64 pid) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').front().toLong();
+        return -1;
     }
 };
 
@@ -81,6 +116,126 @@ TEST_F(FrameEndToEndTest, TheConfiguratorOpensTheKeyboardFollowsItAndRunsOnce) {
     EXPECT_EQ(configurator->exitCode(), 0);
     EXPECT_TRUE(violations().isEmpty());
 }
+
+TEST_F(FrameEndToEndTest, AStormOfSwitchRequestsLeavesOneWarningAndEnds) {
+    auto configurator = startConfigurator();
+    ASSERT_TRUE(
+        processEventsUntil([] { return windowExists(windows::page()); }, std::chrono::seconds(20)));
+    const qint64 pid = configurator->process().processId();
+    const long before = residentKilobytes(pid);
+
+    // The one keyboard has no neighbour: every request asks for a device
+    // that is not there, as a hostile program on the bus may ask.
+    constexpr int kRequests = 3000;
+    for (int i = 0; i < kRequests; ++i)
+        postWindowMessage(windows::frame(), kHolderSwitchDevice, 0, i % 2 == 0 ? 1 : -1);
+    // Answered once the frame has taken every request before it.
+    EXPECT_TRUE(sendWindowMessage(windows::frame(), 0x0400, 0, 0, 60000).ok());
+
+    const QStringList warnings = windowsBesideTheFrame(pid);
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(u' ').toStdString();
+    EXPECT_LT(residentKilobytes(pid) - before, 64 * 1024) << "kB more after the requests";
+    clickControl(warnings.front(),
+                 std::filesystem::path(VORNIK_TEST_PROGRAM_DIR) / "FrameButtons.xml", u"WARN_DLG",
+                 u"BUTTON_OK_3");
+    EXPECT_TRUE(configurator->waitForExit(std::chrono::seconds(10)));
+    EXPECT_EQ(configurator->exitCode(), 0);
+}
+
+// The service with the keyboard's true waits, seconds per interface.
+class FrameDuringPlugTest : public FrameEndToEndTest {
+protected:
+    void SetUp() override {
+        startForTheConfigurator({QStringLiteral("VORNIK_TEST_WAIT_DIVISOR=1")});
+    }
+};
+
+TEST_F(FrameDuringPlugTest, TheConfiguratorWaitsForAnArrivingKeyboardAndShowsItsPage) {
+    ctl({QStringLiteral("unplug")});
+    ASSERT_TRUE(processEventsUntil([] { return askKeyboardPresence() == KeyboardPresence::None; },
+                                   std::chrono::seconds(20)));
+    ctl({QStringLiteral("plug")});
+    ASSERT_TRUE(
+        processEventsUntil([] { return askKeyboardPresence() == KeyboardPresence::Arriving; }));
+    // The keyboard is held still, so that its plug procedure lasts until the
+    // configurator has looked.
+    const auto keyboard = static_cast<pid_t>(simulator->process().processId());
+    ::kill(keyboard, SIGSTOP);
+    const QStringList status = statusLines();
+    auto configurator = startConfigurator();
+    const bool waiting = configurator->waitForLine(QStringLiteral("waiting for the keyboard"),
+                                                   std::chrono::seconds(20));
+    const QStringList shownWhileWaiting =
+        windowsBesideTheFrame(configurator->process().processId());
+    ::kill(keyboard, SIGCONT);
+    EXPECT_TRUE(
+        status.contains(QStringLiteral("keyboard: connecting (the service is setting it up)")))
+        << status.join(u'\n').toStdString();
+    ASSERT_TRUE(waiting) << configurator->lines().join(u'\n').toStdString();
+    EXPECT_TRUE(shownWhileWaiting.isEmpty()) << "no warning while the keyboard comes";
+
+    ASSERT_TRUE(
+        processEventsUntil([] { return windowExists(windows::page()); }, std::chrono::seconds(30)))
+        << configurator->lines().join(u'\n').toStdString();
+    EXPECT_TRUE(windowsBesideTheFrame(configurator->process().processId()).isEmpty());
+    EXPECT_EQ(configurator->process().state(), QProcess::Running);
+}
+
+// No keyboard and no simulator: a service with nothing to talk to, or no
+// service at all.
+class FrameWithoutKeyboardTest : public FrameEndToEndTest,
+                                 public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        if (!VirtualDisplay::available())
+            GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
+        server = std::make_unique<VirtualDisplay>();
+        display = server->name();
+        ASSERT_FALSE(display.isEmpty());
+        windowManager =
+            std::make_unique<ChildProcess>(QStringLiteral("jwm"), QStringList{},
+                                           QStringList{QStringLiteral("DISPLAY=") + display});
+        if (!GetParam())
+            return;
+        service = std::make_unique<ChildProcess>(
+            ChildProcess::builtProgram(QStringLiteral("vornikhid")), QStringList{},
+            QStringList{QStringLiteral("VORNIK_HID=sim:") + socketPath(),
+                        QStringLiteral("DISPLAY=") + display,
+                        QStringLiteral("QT_QPA_PLATFORM=xcb")});
+        ASSERT_TRUE(processEventsUntil([] { return windowExists(windows::service()); }));
+    }
+};
+
+TEST_P(FrameWithoutKeyboardTest, TheConfiguratorSaysSoUnderAReadableTitleAndEnds) {
+    auto configurator = startConfigurator();
+    const qint64 pid = configurator->process().processId();
+    QStringList warnings;
+    ASSERT_TRUE(
+        processEventsUntil([&] { return !(warnings = windowsBesideTheFrame(pid)).isEmpty(); },
+                           std::chrono::seconds(20)))
+        << configurator->lines().join(u'\n').toStdString();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_FALSE(windowExists(windows::page()));
+    // A title a person can read in a window list: the warning's own caption.
+    MarkupDoc strings;
+    ASSERT_TRUE(loadDescription(strings,
+                                std::filesystem::path(VORNIK_TEST_PROGRAM_DIR) / "Strings.xml"));
+    const QString caption =
+        QString::fromStdU16String(LookupText(strings, u"WARN_DLG", u"TEXT_TITLE"));
+    ASSERT_FALSE(caption.isEmpty());
+    EXPECT_EQ(xdotool({QStringLiteral("getwindowname"), warnings.front()}), QStringList{caption});
+
+    clickControl(warnings.front(),
+                 std::filesystem::path(VORNIK_TEST_PROGRAM_DIR) / "FrameButtons.xml", u"WARN_DLG",
+                 u"BUTTON_OK_3");
+    EXPECT_TRUE(configurator->waitForExit(std::chrono::seconds(10)));
+    EXPECT_EQ(configurator->exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Service, FrameWithoutKeyboardTest, ::testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "Running" : "Absent");
+                         });
 
 } // namespace
 } // namespace vornik::test

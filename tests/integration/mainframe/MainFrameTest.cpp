@@ -8,16 +8,30 @@
 #include "config/IniFile.h"
 #include "config/RegistryStore.h"
 #include "config/UserRegistryKey.h"
+#include "controls/CBitmapBtn.h"
+#include "controls/CWarningDlg.h"
 #include "mainframe/CMainFrameDlg.h"
+#include "markup/ButtonDescriptor.h"
+#include "markup/DescriptionFiles.h"
+#include "markup/LookupText.h"
+#include "platform/BusClient.h"
+#include "platform/KeyboardPresence.h"
+#include "platform/WindowDirectory.h"
 #include "tests/integration/pages/PageHost.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/EventLoop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -187,6 +201,129 @@ TEST_F(MainFrameTest, DebugModeOpensTheDebugDeviceFromTheProgramFolder) {
     EXPECT_EQ(frame->devices().KeyAt(frame->devices().current()), "B");
     EXPECT_EQ(frame->size(), QSize(1180, 720));
 }
+
+// The frame's description files and image folders are found as on a file
+// system that ignores case, like every other skin and description file.
+TEST_F(MainFrameTest, TheFrameFindsItsSkinWhateverTheCaseOfItsNames) {
+    const fs::path built = VORNIK_TEST_PROGRAM_DIR;
+    const struct {
+        const char* skins;
+        const char* buttons;
+        const char* imageFolder;
+        const char* warningFolder;
+    } cases[] = {
+        {"FrameSkins.xml", "FrameButtons.xml", "skins", "FrameSkins"},
+        {"frameskins.xml", "framebuttons.xml", "Skins", "frameskins"},
+        {"FRAMESKINS.XML", "FRAMEBUTTONS.XML", "SKINS", "FRAMESKINS"},
+    };
+    install({{"A", false}}); // nothing attached: the frame's own warning shows
+    MarkupDoc builtButtons;
+    ASSERT_TRUE(loadDescription(builtButtons, built / "FrameButtons.xml"));
+    const ButtonDescriptor agree =
+        parseButtonDescriptor(LookupText(builtButtons, u"WARN_DLG", u"BUTTON_OK_3"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skins);
+        const fs::path program = root / ("program-" + std::string(c.skins));
+        fs::create_directories(program);
+        fs::copy_file(built / "FrameSkins.xml", program / c.skins);
+        fs::copy_file(built / "FrameButtons.xml", program / c.buttons);
+        fs::create_symlink(built / "skins", program / c.imageFolder);
+        fs::create_symlink(built / "FrameSkins", program / c.warningFolder);
+        fs::create_symlink(built / "Strings.xml", program / "Strings.xml");
+
+        QRect agreePlace;
+        bool warningPicture = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* warning = dynamic_cast<CWarningDlg*>(QApplication::activeModalWidget());
+            if (!warning)
+                return;
+            warningPicture = !warning->background().isNull();
+            if (const CBitmapBtn* agree = warning->button(u"BUTTON_OK_3"))
+                agreePlace = agree->geometry();
+            warning->done(1);
+        });
+        poll.start(10);
+        open(program);
+        EXPECT_EQ(frame->size(), QSize(1180, 720)) << "the outline of FrameSkins.xml";
+        EXPECT_TRUE(warningPicture);
+        EXPECT_EQ(agreePlace,
+                  QRect(QPoint(agree.left, agree.top), QPoint(agree.right - 1, agree.bottom - 1)))
+            << "the place FrameButtons.xml gives";
+        frame.reset();
+    }
+}
+
+struct ArrivalCase {
+    const char* name;
+    bool keyboardComes; // else the plug procedure ends without one
+};
+
+class KeyboardArrivalTest : public MainFrameTest,
+                            public ::testing::WithParamInterface<ArrivalCase> {
+protected:
+    // The frame's line while it waits, found by the text the skin gives it.
+    CBitmapBtn* connectingLine() const {
+        MarkupDoc strings;
+        loadDescription(strings, fs::path(VORNIK_TEST_PROGRAM_DIR) / "Strings.xml");
+        const QString text =
+            QString::fromStdU16String(LookupText(strings, u"FRAME", u"TEXT_CONNECTING"));
+        for (QWidget* child : frame->findChildren<QWidget*>())
+            if (auto* line = dynamic_cast<CBitmapBtn*>(child); line && line->caption() == text)
+                return line;
+        return nullptr;
+    }
+};
+
+// Opened while the service sets a keyboard up, the frame shows itself with
+// its line instead of the no-device warning. The service tells it of the
+// keyboard a moment before it saves the plug state, and the frame opens the
+// page once that is saved. A plug procedure that ends without a keyboard
+// gets the warning after all.
+TEST_P(KeyboardArrivalTest, TheFrameWaitsForTheKeyboardTheServiceSetsUp) {
+    install({{"A", false}});
+    std::optional<KeyboardPresence> presence = KeyboardPresence::Arriving;
+    ModalAnswerer answerer(Qt::Key_Return);
+    frame = std::make_unique<CMainFrameDlg>(registry, VORNIK_TEST_PROGRAM_DIR,
+                                            [&presence] { return presence; });
+    frame->OnInitDialog();
+    ASSERT_FALSE(frame->closeRequested());
+    frame->show();
+    EXPECT_TRUE(frame->waitingForKeyboard());
+    const CBitmapBtn* line = connectingLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->caption().isEmpty());
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_FALSE(line->geometry().isEmpty());
+    EXPECT_TRUE(frame->rect().contains(line->geometry()));
+    // No page, so nobody asks for a neighbour.
+    post(kHolderSwitchDevice, 0, 1);
+    EXPECT_EQ(answerer.boxes, 0);
+    EXPECT_TRUE(calls().isEmpty());
+
+    if (GetParam().keyboardComes) {
+        post(msg::kDevicePlug, 1, 0);
+        EXPECT_TRUE(frame->waitingForKeyboard()) << "the plug state is not saved yet";
+        setAttached("A", true);
+        presence = KeyboardPresence::Attached;
+        ASSERT_TRUE(processEventsUntil([this] { return !calls().isEmpty(); }));
+        EXPECT_EQ(calls().front(), QStringLiteral("A InitialPageInfo 1"));
+        EXPECT_FALSE(frame->waitingForKeyboard());
+        EXPECT_EQ(connectingLine(), nullptr);
+        EXPECT_FALSE(frame->closeRequested());
+    } else {
+        presence = KeyboardPresence::None;
+        post(msg::kDevicePlug, 0, 0);
+        EXPECT_TRUE(frame->closeRequested());
+        EXPECT_TRUE(calls().isEmpty());
+    }
+    EXPECT_EQ(answerer.boxes, GetParam().keyboardComes ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, KeyboardArrivalTest,
+                         ::testing::Values(ArrivalCase{"KeyboardComes", true},
+                                           ArrivalCase{"ProcedureEndsWithoutIt", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainFrameTest, WithADamagedFrameSkinThePageStillShows) {
     install({{"A", true}});
@@ -359,6 +496,50 @@ INSTANTIATE_TEST_SUITE_P(
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VORNIK\\X]\n\"Path\"=\"@ROOT@/notalibrary\"\n", false},
         BadDeviceCase{"DamagedFile", "[HKEY_LOCAL_MACHINE\\SOFTW\n\"Pa", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct PagePathCase {
+    const char* name;
+    std::string path; // the device's "Path"; @ROOT@ is the test's folder
+    bool opens;
+};
+
+class PagePathTest : public MainFrameTest, public ::testing::WithParamInterface<PagePathCase> {};
+
+// The real program, so that the loader's search path is the one it has:
+// a page library waits wherever a search would look, on the library path
+// and below the current folder, and only a folder named in full may open one.
+TEST_P(PagePathTest, TheFrameOpensAPageLibraryOnlyFromAFullFolderName) {
+    const fs::path searched = root / "searched";
+    fs::create_directories(searched);
+    fs::copy_file(recordingPage("full"), searched / "Setting.so");
+    install({{"X", true}});
+    QString path = QString::fromStdString(GetParam().path);
+    path.replace(QStringLiteral("@ROOT@"), QString::fromStdString(root.string()));
+    std::ofstream(root / "registry.d" / "devices.reg")
+        << "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VORNIK\\X]\n"
+        << "\"Path\"=\"" << path.toStdString() << "\"\n";
+
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(root.string())));
+    ChildProcess configurator(
+        ChildProcess::builtProgram(QStringLiteral("vornik")), {},
+        {QStringLiteral("LD_LIBRARY_PATH=") + QString::fromStdString(searched.string()),
+         QStringLiteral("VORNIK_MACHINE_REGISTRY_DIR=") +
+             QString::fromStdString((root / "registry.d").string())});
+    QDir::setCurrent(started);
+    ASSERT_TRUE(processEventsUntil([] { return windowExists(windows::frame()); }))
+        << configurator.lines().join(u'\n').toStdString();
+    // Answered once the frame has opened its first device.
+    ASSERT_TRUE(sendWindowMessage(windows::frame(), kUserMessage, 0, 0, 10000).ok());
+    EXPECT_EQ(!calls().isEmpty(), GetParam().opens) << calls().join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PagePathTest,
+                         ::testing::Values(PagePathCase{"Empty", "", false},
+                                           PagePathCase{"Relative", "devices/X", false},
+                                           PagePathCase{"DotRelative", "./devices/X", false},
+                                           PagePathCase{"Full", "@ROOT@/devices/X", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vornik::test

@@ -8,6 +8,7 @@
 #include "config/ProfileFiles.h"
 #include "config/RegistryStore.h"
 #include "config/ServiceConfiguration.h"
+#include "config/SettingKeys.h"
 
 #include <cstring>
 #include <memory>
@@ -56,6 +57,13 @@ TEST(Settings, FirstStartCreatesConfigAndSixDefaultProfiles) {
         u"TotalListNumber=6\r\n[ProfileData]\r\nMode_1=0\r\n")));
     const IniFile ini(DataFolder() / "config.ini");
     EXPECT_EQ(ini.readString(u"MyXlistIconInfo5", u"ProfileName", u""), u"Profile 5");
+    // What those who read before the file exists take it to hold.
+    for (const SettingKey& key : kSettingKeys) {
+        if (key.writtenBySettings) {
+            EXPECT_EQ(ini.readInt(u"Setting", key.key, -1), newFileValue(key))
+                << utf16ToUtf8(key.key);
+        }
+    }
 
     auto data = std::make_unique<PROFILE_DATA>();
     for (int slot = 0; slot < 6; ++slot) {

@@ -90,7 +90,8 @@ TEST_F(WarningDlgTest, EachKindShowsItsButtonsAndMessage) {
                 << QString::fromStdU16String(std::u16string(key)).toStdString();
         EXPECT_EQ(dialog->button(u"BUTTON_OK_3") != nullptr,
                   std::find(c.buttons.begin(), c.buttons.end(), u"BUTTON_OK_3") != c.buttons.end());
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("KEVRA_Warning"));
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Alert"))
+            << "its title, WARN_STRING WARNING";
         EXPECT_TRUE(dialog->message().contains(QString::fromLatin1(c.message)))
             << dialog->message().toStdString();
         // Title and message are drawn over the picture, where the kind puts them.
@@ -161,7 +162,7 @@ TEST_F(WarningDlgTest, ShapedKindsTakeTheirOutlineAndReportAMissingOne) {
 TEST_F(WarningDlgTest, FramesVariantShowsOnlyItsPictureAndTitleLabel) {
     CWarningDlg dialog(frame, WarningSkin{frameSkins, kProgramFolder / "FrameSkins/Warn", true},
                        nullptr, {}, {}, 0);
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("NELOWaning"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("No keyboard")) << "its title label's caption";
     EXPECT_NE(dialog.button(u"BUTTON_OK_3"), nullptr);
     ASSERT_NE(dialog.button(u"TEXT_TITLE"), nullptr);
     EXPECT_EQ(dialog.button(u"TEXT_TITLE")->caption(), QStringLiteral("No keyboard"));
@@ -171,6 +172,52 @@ TEST_F(WarningDlgTest, FramesVariantShowsOnlyItsPictureAndTitleLabel) {
         differingPixels(dialog.grab().toImage(), dialog.background(), QRect(150, 100, 300, 20)), 0)
         << "it draws no text of its own";
     EXPECT_EQ(answer(dialog, [](CWarningDlg& d) { QTest::keyClick(&d, Qt::Key_Enter); }), 1);
+}
+
+// A skin whose pictures are gone must still give a box a person can see and
+// answer, never a window of no size: the box holds all its controls, each
+// answering button has a place inside it, and a click there answers.
+TEST_F(WarningDlgTest, WithoutItsPictureTheBoxStillHoldsItsButtons) {
+    MarkupDoc noImages;
+    SkinDocuments nothing; // no descriptors, no texts either
+    const struct {
+        const char* name;
+        SkinDocuments& documents;
+        bool frameVariant;
+        int kind;
+        std::u16string_view agree;
+    } cases[] = {
+        {"frame's own", frame, true, 0, u"BUTTON_OK_3"},
+        {"yes and no", pages, false, 1, u"BUTTON_OK"},
+        {"single OK", pages, false, 7, u"BUTTON_OK_3"},
+        {"no descriptors", nothing, true, 0, u"BUTTON_OK_3"},
+        {"no descriptors, yes and no", nothing, false, 5, u"BUTTON_OK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWarningDlg dialog(c.documents, WarningSkin{noImages, kProgramFolder, c.frameVariant},
+                           nullptr, {}, {}, c.kind);
+        ASSERT_TRUE(dialog.background().isNull());
+        EXPECT_GE(dialog.width(), 200);
+        EXPECT_GE(dialog.height(), 100);
+        for (const QWidget* child : dialog.findChildren<QWidget*>()) {
+            if (child->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+                child->geometry().isEmpty())
+                continue; // a label without a place holds nothing
+            EXPECT_FALSE(child->geometry().isEmpty());
+            EXPECT_TRUE(dialog.rect().contains(child->geometry()))
+                << child->geometry().x() << "," << child->geometry().y();
+        }
+        ASSERT_NE(dialog.button(c.agree), nullptr);
+        const QPoint at = dialog.button(c.agree)->geometry().center();
+        EXPECT_EQ(answer(dialog,
+                         [at](CWarningDlg& d) {
+                             QTest::mouseClick(d.windowHandle(), Qt::LeftButton, {}, at);
+                             // A click that missed leaves nobody to answer.
+                             QTimer::singleShot(2000, &d, [&d] { d.done(0); });
+                         }),
+                  1);
+    }
 }
 
 } // namespace

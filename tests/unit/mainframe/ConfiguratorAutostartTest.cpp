@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -52,8 +53,25 @@ INSTANTIATE_TEST_SUITE_P(
                     AutorunCase{"Garbage", u"abc", false}),
     [](const testing::TestParamInfo<AutorunCase>& info) { return std::string(info.param.name); });
 
-TEST(ConfiguratorAutostart, NoConfigFileMeansOn) {
-    EXPECT_TRUE(AutorunWanted(scratchFolder("absent") / "VORNIK"));
+// The configurator may start before the service has made config.ini: it
+// then answers as the service's new file will, so that a first start does
+// not write the entry that the next one removes.
+TEST(ConfiguratorAutostart, WithoutConfigFileTheAnswerIsTheServicesNewFile) {
+    const std::filesystem::path home = scratchFolder("first-start");
+    const std::filesystem::path dataFolder = home / "VORNIK";
+    const bool beforeTheService = AutorunWanted(dataFolder);
+    ASSERT_TRUE(UpdateAutostartEntry(home, beforeTheService, "/usr/bin/vornik"));
+    const bool entryBefore = std::filesystem::exists(AutostartEntryPath(home));
+
+    std::filesystem::create_directories(dataFolder);
+    const auto settings = std::make_unique<SETTING_INFO>(); // too big for the stack
+    ASSERT_TRUE(LoadSettings(dataFolder, *settings, ConfigSide::Service));
+    ASSERT_TRUE(std::filesystem::exists(configFilePath(dataFolder)));
+    EXPECT_EQ(AutorunWanted(dataFolder), beforeTheService);
+    EXPECT_EQ(AutorunWanted(dataFolder), settings->autorun != 0);
+    ASSERT_TRUE(UpdateAutostartEntry(home, AutorunWanted(dataFolder), "/usr/bin/vornik"));
+    EXPECT_EQ(std::filesystem::exists(AutostartEntryPath(home)), entryBefore);
+    EXPECT_FALSE(beforeTheService) << "the new config.ini has UI_Autorun=0";
 }
 
 TEST(ConfiguratorAutostart, WritesTheEntryWhenOnAndRemovesItWhenOff) {

@@ -290,6 +290,20 @@ TEST(DefaultSkin, PagesFindEveryTextAndDescriptor) {
         }
 }
 
+// Every pixel of `rect` lies on the window: inside its size and, when it has
+// an outline, on a pixel of the mask that is not pure white.
+bool insideWindow(const QRect& rect, const QImage& background, const QImage& mask) {
+    if (!QRect(QPoint(0, 0), background.size()).contains(rect))
+        return false;
+    if (mask.isNull())
+        return true;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if ((mask.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
+                return false;
+    return true;
+}
+
 TEST(DefaultSkin, ProgramFolderHoldsTheFrameServiceAndTrayTexts) {
     Description frameSkins(kProgramFolder / "FrameSkins.xml");
     Description frameButtons(kProgramFolder / "FrameButtons.xml");
@@ -304,6 +318,7 @@ TEST(DefaultSkin, ProgramFolderHoldsTheFrameServiceAndTrayTexts) {
         EXPECT_FALSE(frameButtons.value("WARN_DLG", key).empty()) << key;
     }
     EXPECT_EQ(frameSkins.value("DEBUG", "DEBUG"), u"0");
+    EXPECT_FALSE(strings.value("FRAME", "TEXT_CONNECTING").empty());
 
     const QImage mask = loadImage(kProgramFolder / "skins", frameSkins.value("BASE", "BK_MASK"));
     const QImage page =
@@ -311,26 +326,18 @@ TEST(DefaultSkin, ProgramFolderHoldsTheFrameServiceAndTrayTexts) {
                   Description(kDeviceFolder / "Skins.xml").value("MAIN", "MAIN_MASK"));
     ASSERT_FALSE(mask.isNull());
     EXPECT_EQ(mask, page) << "the frame takes the page's outline";
+    EXPECT_EQ(loadImage(kProgramFolder / "skins", frameSkins.value("BASE", "BK_EMPTY")).size(),
+              mask.size())
+        << "the frame's face without a page";
+    EXPECT_FALSE(frameButtons.rect("FRAME", "TEXT_CONNECTING").isEmpty());
+    EXPECT_TRUE(insideWindow(frameButtons.rect("FRAME", "TEXT_CONNECTING"), mask, mask))
+        << "the frame's line while it waits for the keyboard lies on its outline";
     for (const char* role : {"MAIN_NORMAL", "MAIN_OVER", "MAIN_DOWN"})
         EXPECT_FALSE(loadImage(kProgramFolder / "FrameSkins/Warn", frameSkins.value("WARN_0", role))
                          .isNull())
             << role;
     for (const char* file : {"updatebar_Mask.bmp", "updatebar_n.jpg", "updatebar_o.jpg"})
         EXPECT_FALSE(loadImage(kProgramFolder / "skins", u16(file)).isNull()) << file;
-}
-
-// Every pixel of `rect` lies on the window: inside its size and, when it has
-// an outline, on a pixel of the mask that is not pure white.
-bool insideWindow(const QRect& rect, const QImage& background, const QImage& mask) {
-    if (!QRect(QPoint(0, 0), background.size()).contains(rect))
-        return false;
-    if (mask.isNull())
-        return true;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if ((mask.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
-                return false;
-    return true;
 }
 
 struct PlacedControl {
