@@ -91,6 +91,16 @@ protected:
         apply();
         return readProfile(u"Profile 1");
     }
+    // Slot 1 is called "Racing" and has a disabled key.
+    static void nameSlotOneRacingWithADisabledKey() {
+        IniFile config(DataFolder() / "config.ini");
+        ASSERT_TRUE(config.writeString(u"MyXlistIconInfo1", u"ProfileName", u"Racing"));
+        ASSERT_TRUE(config.save());
+        PROFILE_DATA racing = readProfile(u"Profile 1");
+        racing.keys[5].state = 1;
+        racing.keys[5].function = 0x1D3;
+        ASSERT_TRUE(WriteProfileFile(DataFolder(), u"Racing", {}, racing));
+    }
     // Applies and gives what the service was told last.
     Received apply() {
         service.received.clear();
@@ -260,16 +270,7 @@ TEST_F(PageProfilesTest, ImportedLightingOutOfRangeTakesTheDefaults) {
 }
 
 TEST_F(PageProfilesTest, ResetRenamesACustomProfileAndKeepsTheDefaultsItGave) {
-    {
-        // Slot 1 is called "Racing" and has a disabled key.
-        IniFile config(DataFolder() / "config.ini");
-        ASSERT_TRUE(config.writeString(u"MyXlistIconInfo1", u"ProfileName", u"Racing"));
-        ASSERT_TRUE(config.save());
-    }
-    PROFILE_DATA racing = readProfile(u"Profile 1");
-    racing.keys[5].state = 1;
-    racing.keys[5].function = 0x1D3;
-    ASSERT_TRUE(WriteProfileFile(DataFolder(), u"Racing", {}, racing));
+    ASSERT_NO_FATAL_FAILURE(nameSlotOneRacingWithADisabledKey());
     library.UnIntialPageInfo();
     showPage();
     ASSERT_EQ(findKey(frame, 5)->isEnabled(), true);
@@ -294,15 +295,7 @@ TEST_F(PageProfilesTest, ResetRenamesACustomProfileAndKeepsTheDefaultsItGave) {
 }
 
 TEST_F(PageProfilesTest, AResetWhoseRenameFailsKeepsTheProfilesName) {
-    {
-        IniFile config(DataFolder() / "config.ini");
-        ASSERT_TRUE(config.writeString(u"MyXlistIconInfo1", u"ProfileName", u"Racing"));
-        ASSERT_TRUE(config.save());
-    }
-    PROFILE_DATA racing = readProfile(u"Profile 1");
-    racing.keys[5].state = 1;
-    racing.keys[5].function = 0x1D3;
-    ASSERT_TRUE(WriteProfileFile(DataFolder(), u"Racing", {}, racing));
+    ASSERT_NO_FATAL_FAILURE(nameSlotOneRacingWithADisabledKey());
     // Something that is no profile file stands where the default name goes.
     std::filesystem::remove(profileFile("Profile 1"));
     std::filesystem::create_directories(profileFile("Profile 1"));
