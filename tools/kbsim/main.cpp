@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,9 +62,10 @@ int fail(const std::string& text, int status) {
     return status;
 }
 
-// Takes a serve option at args[i] (and its value); false when args[i] is none.
-bool takeServeOption(const std::vector<std::string>& args, std::size_t& i,
-                     kbsim::SimServer::Options& options, std::string& error) {
+// Takes a serve option at args[i] (and its value); what is wrong with it, if
+// anything.
+std::optional<std::string> takeServeOption(const std::vector<std::string>& args, std::size_t& i,
+                                           kbsim::SimServer::Options& options) {
     const std::string& arg = args[i];
     const bool hasValue = i + 1 < args.size();
     if (arg == "--socket" && hasValue) {
@@ -77,19 +79,17 @@ bool takeServeOption(const std::vector<std::string>& args, std::size_t& i,
         const auto minor = dot == std::string::npos
                                ? std::nullopt
                                : kbsim::parseNumber(version.substr(dot + 1), 0, 255);
-        if (!major || !minor) {
-            error = "--firmware wants A.B with numbers 0 to 255, not '" + version + "'";
-            return true;
-        }
+        if (!major || !minor)
+            return "--firmware wants A.B with numbers 0 to 255, not '" + version + "'";
         options.firmware = {static_cast<std::uint8_t>(*major), static_cast<std::uint8_t>(*minor)};
     } else if (arg == "--relaxed-timing") {
         options.checkTiming = false;
     } else if (arg == "--unplugged") {
         options.startPlugged = false;
     } else {
-        return false;
+        return "unknown or incomplete option '" + arg + "' (see --help)";
     }
-    return true;
+    return std::nullopt;
 }
 
 bool handleSignals() {
@@ -108,11 +108,8 @@ int serve(const std::vector<std::string>& args) {
     kbsim::SimServer::Options options;
     options.defaultKeymap = KeyMatrix; // as the keyboard leaves the factory
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string error;
-        if (!takeServeOption(args, i, options, error))
-            return fail("unknown or incomplete option '" + args[i] + "' (see --help)", kExitUsage);
-        if (!error.empty())
-            return fail(error, kExitUsage);
+        if (const auto error = takeServeOption(args, i, options))
+            return fail(*error, kExitUsage);
     }
     if (options.socketPath.empty())
         return fail("serve needs --socket PATH", kExitUsage);
@@ -201,11 +198,8 @@ int mockdev(const std::vector<std::string>& args) {
             nodeMode = static_cast<unsigned>(std::stoul(args[i], nullptr, 8));
             continue;
         }
-        std::string error;
-        if (!takeServeOption(args, i, options, error))
-            return fail("unknown or incomplete option '" + args[i] + "' (see --help)", kExitUsage);
-        if (!error.empty())
-            return fail(error, kExitUsage);
+        if (const auto error = takeServeOption(args, i, options))
+            return fail(*error, kExitUsage);
     }
     if (options.socketPath.empty())
         return fail("mockdev needs --socket PATH", kExitUsage);
