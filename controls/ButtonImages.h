@@ -17,11 +17,4 @@ struct ButtonImages {
     [[nodiscard]] const QImage& image(ButtonImage which) const;
 };
 
-// Cuts the rectangle from (left, top) up to (right, bottom) out of each of
-// the four full-window images (see CutImage); a missing source or a
-// rectangle that gives nothing leaves that state without a picture.
-[[nodiscard]] ButtonImages cutButtonImages(const QImage& normal, const QImage& hover,
-                                           const QImage& pressed, const QImage& disabled, int left,
-                                           int top, int right, int bottom);
-
 } // namespace vornik

@@ -49,11 +49,15 @@ CBitmapBtn::CBitmapBtn(SkinDocuments& documents, QWidget* parent, TimerFactory& 
 
 CBitmapBtn::~CBitmapBtn() = default;
 
-void CBitmapBtn::SetImages(const QImage& normal, const QImage& hover, const QImage& pressed,
-                           const QImage& disabled, int left, int top, int right, int bottom) {
-    plain_ = cutButtonImages(normal, hover, pressed, disabled, left, top, right, bottom);
-    tinted_ = plain_;
+void CBitmapBtn::SetImages(const SkinLook& normal, const SkinLook& hover, const SkinLook& pressed,
+                           const SkinLook& disabled, int left, int top, int right, int bottom) {
+    plain_ = ButtonPieces(normal, hover, pressed, disabled, left, top, right, bottom);
+    tinted_.reset();
     update();
+}
+
+const QImage& CBitmapBtn::shownImage(ButtonImage which) const {
+    return tintedShown_ && tinted_ ? tinted_->image(which) : plain_.image(which);
 }
 
 void CBitmapBtn::SetText(const QString& text, int margin) {
@@ -89,10 +93,9 @@ void CBitmapBtn::SetFrame(std::uint32_t colour, int left, int top, int right, in
 }
 
 void CBitmapBtn::Tint(int red, int green, int blue) {
-    tinted_.normal = TintImage(plain_.normal, red, green, blue);
-    tinted_.disabled = tinted_.normal;
-    tinted_.hover = TintImage(plain_.hover, red, green, blue);
-    tinted_.pressed = tinted_.hover;
+    const QImage normal = TintImage(plain_.image(ButtonImage::Normal), red, green, blue);
+    const QImage hover = TintImage(plain_.image(ButtonImage::Hover), red, green, blue);
+    tinted_ = ButtonImages{normal, hover, hover, normal};
     tintedShown_ = true;
     update();
 }
@@ -231,7 +234,7 @@ void CBitmapBtn::drawFrame(QPainter& painter) const {
 void CBitmapBtn::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const ButtonLook look = currentLook();
-    const QImage& image = shownImages().image(look.image);
+    const QImage& image = shownImage(look.image);
     if (caption_.isEmpty())
         drawFrame(painter);
     // Image and caption move together when the pressed button sinks.

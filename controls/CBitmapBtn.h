@@ -3,6 +3,7 @@
 #include "controls/ButtonCaption.h"
 #include "controls/ButtonImages.h"
 #include "controls/ButtonLook.h"
+#include "controls/ButtonPieces.h"
 #include "controls/ControlTimers.h"
 #include "controls/MessageWindow.h"
 #include "controls/SkinDocuments.h"
@@ -42,10 +43,10 @@ public:
     void setControlId(int id) { controlId_ = id; }
     [[nodiscard]] int controlId() const { return controlId_; }
 
-    // Cuts the four state images out of full-window images, into both the
-    // plain and the tinted set.
-    void SetImages(const QImage& normal, const QImage& hover, const QImage& pressed,
-                   const QImage& disabled, int left, int top, int right, int bottom);
+    // The four state images are cut out of these full-window looks, each
+    // when the button is first drawn in that state; any tint is dropped.
+    void SetImages(const SkinLook& normal, const SkinLook& hover, const SkinLook& pressed,
+                   const SkinLook& disabled, int left, int top, int right, int bottom);
     void SetText(const QString& text, int margin);
     void SetCheck(bool checked);
     void SetTooltip(const QString& text);
@@ -108,10 +109,9 @@ protected:
 
     // What the variants draw with.
     [[nodiscard]] ButtonLook currentLook() const;
-    [[nodiscard]] const ButtonImages& plainImages() const { return plain_; }
-    [[nodiscard]] const ButtonImages& shownImages() const {
-        return tintedShown_ ? tinted_ : plain_;
-    }
+    [[nodiscard]] const QImage& plainImage(ButtonImage which) const { return plain_.image(which); }
+    // The tinted image while the tint is shown and built, else the plain one.
+    [[nodiscard]] const QImage& shownImage(ButtonImage which) const;
     [[nodiscard]] QColor textColour(ButtonTextColour which) const;
     // Where the state image goes: one pixel lower while pressed, when asked.
     [[nodiscard]] QPoint imageOrigin() const;
@@ -133,8 +133,8 @@ private:
     std::unique_ptr<ControlTimer> repeatTimer_;
     int controlId_ = 0;
 
-    ButtonImages plain_;
-    ButtonImages tinted_;
+    ButtonPieces plain_;
+    std::optional<ButtonImages> tinted_; // built by Tint
     bool tintedShown_ = false;
 
     bool checked_ = false;

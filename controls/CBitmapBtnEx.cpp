@@ -51,7 +51,7 @@ void CBitmapBtnEx::setDrawn(bool drawn) {
 const QImage& CBitmapBtnEx::stateImage(ButtonImage which) const {
     if (which == ButtonImage::Normal && extraImage_ >= 0 && extraImage_ < extraImageCount())
         return extraImages_[static_cast<std::size_t>(extraImage_)];
-    return plainImages().image(which);
+    return plainImage(which);
 }
 
 void CBitmapBtnEx::drawWholeImageOverBackground(QPainter& painter) const {

@@ -43,7 +43,7 @@ void CBitmapListBtn::setRowImage(const QImage& image, int x, int y) {
 void CBitmapListBtn::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const ButtonLook look = currentLook();
-    const QImage& image = shownImages().image(look.image);
+    const QImage& image = shownImage(look.image);
     if (caption().isEmpty())
         drawFrame(painter);
     painter.translate(imageOrigin());

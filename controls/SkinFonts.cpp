@@ -17,10 +17,15 @@ constexpr const char* kTahomaFiles[] = {
 } // namespace
 
 void AddSkinFonts() {
-    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
-        return;
-    for (const char* file : kTahomaFiles)
-        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    // Every skinned control asks before it picks its font; asking the font
+    // database each time costs a fontconfig lookup, so the answer is kept.
+    static const bool added = [] {
+        if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+            for (const char* file : kTahomaFiles)
+                QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        return true;
+    }();
+    (void)added;
 }
 
 } // namespace vornik

@@ -12,4 +12,10 @@ QImage LoadSkinImage(const std::filesystem::path& folder, std::string_view relat
     return image;
 }
 
+SkinLook LoadSkinLook(const std::filesystem::path& folder, std::string_view relativeName) {
+    if (const auto path = findResource(folder, relativeName))
+        return SkinLook::FromFile(*path);
+    return {};
+}
+
 } // namespace vornik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/SkinLook.h"
+
 #include <QImage>
 
 #include <filesystem>
@@ -12,5 +14,10 @@ namespace vornik {
 // Null when there is no such file or it cannot be decoded.
 [[nodiscard]] QImage LoadSkinImage(const std::filesystem::path& folder,
                                    std::string_view relativeName);
+
+// The same image as a look, decoded when first drawn. Null when there is no
+// such file.
+[[nodiscard]] SkinLook LoadSkinLook(const std::filesystem::path& folder,
+                                    std::string_view relativeName);
 
 } // namespace vornik

@@ -133,7 +133,7 @@ void CMainFrameDlg::ApplyFrameSkin() {
     setGeometry(0, 0, mask.width(), mask.height());
     const std::u16string emptyName = LookupText(frameSkins_, kBaseSection, kFrameEmptyKey);
     if (!emptyName.empty())
-        emptyFace_ = LoadSkinImage(InProgramFolder(kFrameImageFolder), utf16ToUtf8(emptyName));
+        emptyFace_ = LoadSkinLook(InProgramFolder(kFrameImageFolder), utf16ToUtf8(emptyName));
 }
 
 void CMainFrameDlg::ChooseFirstDevice() {
@@ -335,14 +335,17 @@ void CMainFrameDlg::mouseReleaseEvent(QMouseEvent*) {
     drag_.end();
 }
 
-void CMainFrameDlg::paintEvent(QPaintEvent*) {
+void CMainFrameDlg::paintEvent(QPaintEvent* event) {
     // The page covers the frame; without a page the frame shows its skin's
-    // face for that, or plain dark.
+    // face for that, or plain dark. Outside its outline nothing shows, so
+    // the face is not even read while the page covers the rest.
+    if (!mask().isEmpty() && (event->region() & mask()).isEmpty())
+        return;
     QPainter painter(this);
-    if (emptyFace_.isNull())
+    if (const QImage& face = emptyFace_.image(); face.isNull())
         painter.fillRect(rect(), QColor(0x14, 0x17, 0x1f));
     else
-        painter.drawImage(0, 0, emptyFace_);
+        painter.drawImage(0, 0, face);
 }
 
 } // namespace vornik

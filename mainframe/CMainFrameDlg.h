@@ -2,6 +2,7 @@
 
 #include "controls/MessageWindow.h"
 #include "controls/SkinDocuments.h"
+#include "controls/SkinLook.h"
 #include "controls/WindowDrag.h"
 #include "mainframe/CSwitchDevice.h"
 #include "mainframe/PageLibraryBinding.h"
@@ -96,7 +97,7 @@ private:
     CSwitchDevice devices_;
     PageLibraryBinding library_;
     MarkupDoc frameSkins_;
-    QImage emptyFace_;        // what the frame shows where no page is
+    SkinLook emptyFace_;      // what the frame shows where no page is
     SkinDocuments documents_; // FrameButtons.xml and strings.xml, for its warning
     bool debug_ = false;
     std::string debugKey_;

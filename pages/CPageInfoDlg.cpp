@@ -182,6 +182,12 @@ void CPageInfoDlg::CreateControls() {
             .setEnabled(false);
     }
     CreateKeyButtons();
+
+    // Where the normal look covers the whole page, nothing of the frame
+    // under it shows and Qt need not paint the frame there.
+    const QImage& face = skin_.normal.image();
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 !face.hasAlphaChannel() && QRect(QPoint(0, 0), face.size()).contains(rect()));
 }
 
 void CPageInfoDlg::CreateKeyButtons() {
@@ -506,7 +512,7 @@ void CPageInfoDlg::RefreshDeviceButtons() {
 void CPageInfoDlg::RefreshKeyLook(std::size_t keyIndex) {
     // An assigned key shows its own look as its resting image.
     const std::uint8_t state = working_->active.keys[keyIndex].state;
-    const QImage& resting = state == 2 ? skin_.set : state == 1 ? skin_.disable : skin_.normal;
+    const SkinLook& resting = state == 2 ? skin_.set : state == 1 ? skin_.disable : skin_.normal;
     CBitmapBtn& button = keyButton(keyIndex);
     const QRect place = button.geometry();
     button.SetImages(resting, skin_.over, skin_.down, skin_.disable, place.left(), place.top(),
@@ -734,8 +740,8 @@ void CPageInfoDlg::OnCommand(int id) {
 
 void CPageInfoDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (!skin_.normal.isNull())
-        painter.drawImage(QPoint(0, 0), skin_.normal);
+    if (const QImage& look = skin_.normal.image(); !look.isNull())
+        painter.drawImage(QPoint(0, 0), look);
 }
 
 void CPageInfoDlg::mousePressEvent(QMouseEvent* event) {

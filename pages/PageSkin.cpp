@@ -29,7 +29,7 @@ PageSkin LoadPageSkin(PageLibrary& library) {
     const std::string looks(uk ? kUkLanguageFolder : kPageImageFolder);
     const auto image = [&](std::u16string_view key) {
         const std::string name = lookupTextUtf8(library.skins, kMainSection, key);
-        return name.empty() ? QImage() : LoadSkinImage(folder, looks + name);
+        return name.empty() ? SkinLook() : LoadSkinLook(folder, looks + name);
     };
 
     PageSkin skin;
@@ -44,6 +44,10 @@ PageSkin LoadPageSkin(PageLibrary& library) {
     skin.down = image(u"MAIN_DOWN");
     skin.disable = image(u"MAIN_DISABLE");
     skin.set = image(u"MAIN_SET");
+    // The page shows these four at once (some controls rest disabled, lit
+    // or pressed); an assigned key's look waits until a key is assigned.
+    for (const SkinLook* look : {&skin.normal, &skin.disable, &skin.over, &skin.down})
+        look->DecodeAhead();
     return skin;
 }
 
