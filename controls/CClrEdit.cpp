@@ -19,13 +19,19 @@ constexpr int kFontWeight = 500;
 } // namespace
 
 CClrEdit::CClrEdit(QWidget* parent)
+    : CClrEdit(parent, std::make_unique<SignedNumberFilter>()) {}
+
+CClrEdit::CClrEdit(QWidget* parent, std::unique_ptr<QValidator> filter)
     : QLineEdit(parent) {
     AddSkinFonts();
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(kFontPixelHeight);
     font.setWeight(static_cast<QFont::Weight>(kFontWeight));
     setFont(font);
-    setValidator(new SignedNumberFilter(this));
+    if (filter) {
+        filter->setParent(this);
+        setValidator(filter.release());
+    }
     applyColours();
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QValidator>
 
 #include <cstdint>
+#include <memory>
 
 namespace vornik {
 
-// A single-line edit for signed numbers with its own colours and font. It
-// takes no "." or "/" and at most one "-" (typed, pasted or dropped alike:
-// see SignedNumberFilter), and posts every key release to its parent as
-// kEditKeyUp (virtual key, 0).
+// A single-line edit with its own colours and font that posts every key
+// release to its parent as kEditKeyUp (virtual key, 0). What it takes (typed,
+// pasted or dropped alike) is the caller's choice of filter; made for signed
+// numbers, it takes no "." or "/" and at most one "-" (see SignedNumberFilter).
 class CClrEdit final : public QLineEdit {
     Q_OBJECT
 
@@ -17,7 +19,10 @@ public:
     static constexpr std::uint32_t kDefaultTextColour = 0xFFFFFF;
     static constexpr std::uint32_t kDefaultBackColour = 0x000000;
 
+    // An edit for signed numbers.
     explicit CClrEdit(QWidget* parent = nullptr);
+    // An edit that takes what `filter` accepts, or any text without one.
+    CClrEdit(QWidget* parent, std::unique_ptr<QValidator> filter);
 
     // Colours are 0x00BBGGRR values.
     void SetTextColor(std::uint32_t colour);

@@ -1,12 +1,12 @@
 #include "controls/CWarningDlg.h"
 
+#include "base/ResourcePath.h"
 #include "controls/ButtonCommand.h"
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
 #include "controls/SkinFonts.h"
 #include "controls/SkinImage.h"
 #include "markup/LookupText.h"
-#include "platform/ResourcePath.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "SkinImage.h"
 
+#include "base/ResourcePath.h"
 #include "controls/ImageFile.h"
-#include "platform/ResourcePath.h"
 
 namespace vornik {
 

@@ -1,5 +1,6 @@
 #include "editors/CKeyAssignmentDlg.h"
 
+#include "base/ResourcePath.h"
 #include "base/Utf16.h"
 #include "controls/ButtonCommand.h"
 #include "controls/ControlMessages.h"
@@ -9,8 +10,8 @@
 #include "controls/WindowMask.h"
 #include "keys/FunctionCodes.h"
 #include "keys/KeyConversion.h"
+#include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
-#include "platform/ResourcePath.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -25,7 +26,6 @@ namespace {
 
 constexpr std::u16string_view kWindow = u"KEY_ASSIGNMENT";
 constexpr std::u16string_view kTexts = u"SINGLE_KEY";
-constexpr char kImageFolder[] = "Skins/";
 
 // Dark text for the key names on their white fields (0x00BBGGRR).
 constexpr std::uint32_t kNameColour = 0x251F1A;
@@ -88,13 +88,14 @@ void CKeyAssignmentDlg::Build() {
     MarkupDoc& skins = context_.skins;
     const std::filesystem::path& folder = context_.documents.folder;
     const auto image = [&](std::u16string_view key) {
-        return LoadSkinImage(folder / kImageFolder, utf16ToUtf8(LookupText(skins, kWindow, key)));
+        return LoadSkinImage(folder / kPageImageFolder,
+                             utf16ToUtf8(LookupText(skins, kWindow, key)));
     };
     background_ = image(insertMode_ ? u"MAIN_INSERT" : u"MAIN_NORMAL");
     if (!background_.isNull())
         resize(background_.size());
     const std::string maskName =
-        std::string(kImageFolder) + utf16ToUtf8(LookupText(skins, kWindow, u"MAIN_MASK"));
+        std::string(kPageImageFolder) + utf16ToUtf8(LookupText(skins, kWindow, u"MAIN_MASK"));
     SetMaskRegion(*this, findResource(folder, maskName).value_or(folder / maskName));
 
     const SkinButtonContext looks{background_, image(u"MAIN_OVER"), image(u"MAIN_DOWN"),

@@ -1,5 +1,6 @@
 #include "editors/CLightingDlg.h"
 
+#include "base/ResourcePath.h"
 #include "base/Utf16.h"
 #include "controls/ButtonCommand.h"
 #include "controls/ControlMessages.h"
@@ -12,7 +13,6 @@
 #include "markup/ButtonDescriptor.h"
 #include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
-#include "platform/ResourcePath.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -29,7 +29,6 @@ namespace {
 constexpr std::u16string_view kWindow = u"LIGHTING";
 constexpr std::u16string_view kTexts = u"LIGHT_STRING";
 constexpr std::u16string_view kKeyboardWindow = u"KEYBOARD";
-constexpr char kImageFolder[] = "Skins/";
 
 // The page's message that saves the lighting.
 constexpr std::uint32_t kLightSaved = 0x668;
@@ -108,7 +107,7 @@ CLightingDlg::Looks CLightingDlg::LoadLooks() const {
     // A UK keyboard has keys of other shapes: its own pictures and key places.
     const bool uk = usesUkLanguageFolder(strings);
     const std::filesystem::path looksFolder =
-        folder / (uk ? std::string(kUkLanguageFolder) : std::string(kImageFolder));
+        folder / (uk ? std::string(kUkLanguageFolder) : std::string(kPageImageFolder));
     const auto image = [&](const std::filesystem::path& from, std::u16string_view key) {
         const std::u16string name = LookupText(context_.skins, kWindow, key);
         return name.empty() ? QImage() : LoadSkinImage(from, utf16ToUtf8(name));
@@ -127,7 +126,7 @@ CLightingDlg::Looks CLightingDlg::LoadLooks() const {
     // The coloured keys take the keyboard's own key shapes too, where the skin has them.
     const auto customize = [&](std::u16string_view key) {
         const QImage own = image(looksFolder, key);
-        return own.isNull() ? image(folder / kImageFolder, key) : own;
+        return own.isNull() ? image(folder / kPageImageFolder, key) : own;
     };
     looks.customizeNormal = customize(u"CUSTOMIZE_NORMAL");
     looks.customizeOver = customize(u"CUSTOMIZE_OVER");
@@ -140,8 +139,8 @@ CLightingDlg::Looks CLightingDlg::LoadLooks() const {
 
 void CLightingDlg::Build() {
     const Looks looks = LoadLooks();
-    const std::string maskName =
-        std::string(kImageFolder) + utf16ToUtf8(LookupText(context_.skins, kWindow, u"MAIN_MASK"));
+    const std::string maskName = std::string(kPageImageFolder) +
+                                 utf16ToUtf8(LookupText(context_.skins, kWindow, u"MAIN_MASK"));
     const std::filesystem::path& folder = context_.documents.folder;
     if (!looks.base.isNull())
         resize(looks.base.size());
@@ -199,7 +198,9 @@ std::unique_ptr<ColourSwatch> CLightingDlg::AddSwatch(std::u16string_view elemen
 }
 
 std::unique_ptr<CClrEdit> CLightingDlg::AddColourBox(std::u16string_view element) {
-    auto box = std::make_unique<CClrEdit>(this);
+    auto box =
+        std::make_unique<CClrEdit>(this, std::make_unique<QRegularExpressionValidator>(
+                                             QRegularExpression(QStringLiteral("[0-9]{0,3}"))));
     box->setObjectName(qText(element));
     box->setGeometry(placeOf(context_.documents.buttons, element));
     box->SetTextColor(0x000000);
@@ -207,8 +208,6 @@ std::unique_ptr<CClrEdit> CLightingDlg::AddColourBox(std::u16string_view element
     box->setAlignment(Qt::AlignCenter);
     box->setMaxLength(3);
     box->setFrame(false);
-    box->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,3}")), box.get()));
     return box;
 }
 
@@ -277,7 +276,7 @@ void CLightingDlg::BuildKeys(const Looks& looks) {
 }
 
 void CLightingDlg::BuildSlider() {
-    const std::filesystem::path images = context_.documents.folder / kImageFolder;
+    const std::filesystem::path images = context_.documents.folder / kPageImageFolder;
     const auto image = [&](std::u16string_view key) {
         const std::u16string name = LookupText(context_.skins, kWindow, key);
         return name.empty() ? QImage() : LoadSkinImage(images, utf16ToUtf8(name));
@@ -423,7 +422,7 @@ void CLightingDlg::OpenMenu() {
     const std::filesystem::path over = rowImage("Menu_Effect_over.jpg");
     menu_->SetRowImages(normal, over, over, normal, {}, false);
     menu_->SetScrollBarSkin(
-        LoadSkinImage(folder / kImageFolder,
+        LoadSkinImage(folder / kPageImageFolder,
                       utf16ToUtf8(LookupText(context_.skins, u"SCROLLBAR", u"MAIN_NORMAL"))));
     // The menu drops down inside the editor, with at least four rows.
     const QWidget& button = control(kMenu);

@@ -15,6 +15,7 @@
 #include "keys/MacroEvents.h"
 #include "keys/MacroFile.h"
 #include "markup/ButtonDescriptor.h"
+#include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
 
 #include <QCursor>
@@ -32,7 +33,6 @@ namespace {
 
 constexpr std::u16string_view kWindow = u"MACRO";
 constexpr std::u16string_view kTexts = u"MACRO_STRING";
-constexpr char kImageFolder[] = "Skins/";
 
 // The page's messages.
 constexpr std::uint32_t kLockFrameButtons = 0x664;
@@ -238,7 +238,7 @@ CMacroDlg::~CMacroDlg() {
 }
 
 void CMacroDlg::Build() {
-    const std::filesystem::path images = context_.documents.folder / kImageFolder;
+    const std::filesystem::path images = context_.documents.folder / kPageImageFolder;
     const auto image = [&](std::u16string_view key) {
         return LoadSkinImage(images, utf16ToUtf8(LookupText(context_.skins, kWindow, key)));
     };
@@ -309,7 +309,11 @@ void CMacroDlg::Build() {
 
 void CMacroDlg::BuildEdits(const QFont& font) {
     const auto make = [&](std::u16string_view element, bool digits, int length) {
-        auto edit = std::make_unique<CClrEdit>(this);
+        // A count takes digits; the name takes what a signed number takes
+        // (no "." or "/", one "-").
+        auto edit =
+            digits ? std::make_unique<CClrEdit>(this, std::make_unique<QIntValidator>(0, 99999))
+                   : std::make_unique<CClrEdit>(this);
         edit->setObjectName(qText(element));
         const ButtonDescriptor place =
             parseButtonDescriptor(LookupText(context_.documents.buttons, kWindow, element));
@@ -320,7 +324,6 @@ void CMacroDlg::BuildEdits(const QFont& font) {
         edit->setFont(font);
         edit->setMaxLength(length);
         if (digits) {
-            edit->setValidator(new QIntValidator(0, 99999, edit.get()));
             edit->setAlignment(Qt::AlignCenter);
             edit->setText(QStringLiteral("1"));
         }
@@ -590,9 +593,10 @@ void CMacroDlg::OnHookReport(std::int64_t wParam, std::int64_t lParam) {
         break;
     case MacroEditing::Report::LimitReached: {
         EndRecording();
-        CWarningDlg warning(context_.documents,
-                            WarningSkin{context_.skins, context_.documents.folder / "Skins/Warn/"},
-                            this, {}, {}, kMacroFullWarning);
+        CWarningDlg warning(
+            context_.documents,
+            WarningSkin{context_.skins, context_.documents.folder / kPageWarningImageFolder}, this,
+            {}, {}, kMacroFullWarning);
         const QString name = nameEdit_->text();
         if (warning.DoModal() == kAgreed && !name.isEmpty()) {
             MacroData macro = editing_.macro();
@@ -621,8 +625,8 @@ void CMacroDlg::SetDelay() {
         if (!number || value < 1 || value > MacroEvent::kMaxValue) {
             CWarningDlg warning(
                 context_.documents,
-                WarningSkin{context_.skins, context_.documents.folder / "Skins/Warn/"}, this, {},
-                {}, kDelayOutOfRangeWarning);
+                WarningSkin{context_.skins, context_.documents.folder / kPageWarningImageFolder},
+                this, {}, {}, kDelayOutOfRangeWarning);
             warning.DoModal();
             return;
         }

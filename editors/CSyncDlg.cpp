@@ -1,5 +1,6 @@
 #include "editors/CSyncDlg.h"
 
+#include "base/ResourcePath.h"
 #include "base/Utf16.h"
 #include "controls/ButtonCommand.h"
 #include "controls/ControlMessages.h"
@@ -8,8 +9,8 @@
 #include "controls/SkinImage.h"
 #include "controls/WindowMask.h"
 #include "editors/ProgramChooser.h"
+#include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
-#include "platform/ResourcePath.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -21,7 +22,6 @@ namespace vornik {
 namespace {
 
 constexpr std::u16string_view kWindow = u"SYNC_DLG";
-constexpr char kImageFolder[] = "Skins/";
 
 enum ControlId : int { kReset = 1, kOk, kCancel, kFirstChoose = 10, kFirstLabel = 20 };
 
@@ -54,13 +54,14 @@ void CSyncDlg::Build() {
     MarkupDoc& skins = context_.skins;
     const std::filesystem::path& folder = context_.documents.folder;
     const auto image = [&](std::u16string_view window, std::u16string_view key) {
-        return LoadSkinImage(folder / kImageFolder, utf16ToUtf8(LookupText(skins, window, key)));
+        return LoadSkinImage(folder / kPageImageFolder,
+                             utf16ToUtf8(LookupText(skins, window, key)));
     };
     background_ = image(u"SYNC", u"MAIN_NORMAL");
     if (!background_.isNull())
         resize(background_.size());
-    const std::string maskName =
-        std::string(kImageFolder) + utf16ToUtf8(LookupText(skins, u"KEY_ASSIGNMENT", u"MAIN_MASK"));
+    const std::string maskName = std::string(kPageImageFolder) +
+                                 utf16ToUtf8(LookupText(skins, u"KEY_ASSIGNMENT", u"MAIN_MASK"));
     SetMaskRegion(*this, findResource(folder, maskName).value_or(folder / maskName));
 
     MarkupDoc& strings = skinStrings(context_.documents);

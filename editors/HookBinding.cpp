@@ -2,9 +2,30 @@
 
 #include "platform/Trace.h"
 
+#include <map>
+#include <mutex>
+
 #include <dlfcn.h>
 
 namespace vornik {
+
+struct HookBinding::SharedHookLibrary {
+    void* handle = nullptr;
+    InstallHookFn installHook = nullptr;
+    EnableHookFn enableHook = nullptr;
+    RemoveHookFn removeHook = nullptr;
+    InstallHookFn installMouseHook = nullptr;
+    EnableHookFn enableMouseHook = nullptr;
+    RemoveHookFn removeMouseHook = nullptr;
+
+    SharedHookLibrary() = default;
+    SharedHookLibrary(const SharedHookLibrary&) = delete;
+    SharedHookLibrary& operator=(const SharedHookLibrary&) = delete;
+    ~SharedHookLibrary() {
+        if (handle)
+            dlclose(handle);
+    }
+};
 
 namespace {
 
@@ -14,57 +35,62 @@ template <typename Entry> void bind(void* handle, const char* name, Entry& entry
 
 } // namespace
 
-HookBinding::HookBinding(const std::filesystem::path& folder, Entries entries) {
+HookBinding::HookBinding(const std::filesystem::path& folder, Entries entries)
+    : withMouse_(entries == Entries::KeyboardAndMouse) {
+    // Every binding of the process to one library file, while any lives.
+    static std::mutex guard;
+    static std::map<std::filesystem::path, std::weak_ptr<const SharedHookLibrary>> loaded;
     const std::filesystem::path file = folder / kHookLibraryFile;
-    handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) {
+    const std::scoped_lock lock(guard);
+    if ((library_ = loaded[file].lock()))
+        return;
+    auto library = std::make_shared<SharedHookLibrary>();
+    library->handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library->handle) {
         const char* reason = dlerror();
         qCDebug(lcEditors) << "no input hook:" << (reason ? reason : file.c_str());
         return;
     }
-    bind(handle_, "installhook", installHook_);
-    bind(handle_, "enablehook", enableHook_);
-    bind(handle_, "removehook", removeHook_);
-    if (entries == Entries::KeyboardAndMouse) {
-        bind(handle_, "installmousehook", installMouseHook_);
-        bind(handle_, "enablemousehook", enableMouseHook_);
-        bind(handle_, "removemousehook", removeMouseHook_);
-    }
+    bind(library->handle, "installhook", library->installHook);
+    bind(library->handle, "enablehook", library->enableHook);
+    bind(library->handle, "removehook", library->removeHook);
+    bind(library->handle, "installmousehook", library->installMouseHook);
+    bind(library->handle, "enablemousehook", library->enableMouseHook);
+    bind(library->handle, "removemousehook", library->removeMouseHook);
+    library_ = library;
+    loaded[file] = library_;
 }
 
-HookBinding::~HookBinding() {
-    if (handle_)
-        dlclose(handle_);
-}
+HookBinding::~HookBinding() = default;
 
 void HookBinding::installhook(QWidget* window) {
-    if (installHook_)
-        installHook_(window);
+    if (library_ && library_->installHook)
+        library_->installHook(window);
 }
 
 void HookBinding::enablehook(int on) {
-    if (enableHook_)
-        enableHook_(on);
+    if (library_ && library_->enableHook)
+        library_->enableHook(on);
 }
 
 void HookBinding::removehook() {
-    if (removeHook_)
-        removeHook_();
+    if (library_ && library_->removeHook)
+        library_->removeHook();
 }
 
 void HookBinding::installmousehook(QWidget* window) {
-    if (installMouseHook_)
-        installMouseHook_(window);
+    if (withMouse_ && library_ && library_->installMouseHook)
+        library_->installMouseHook(window);
 }
 
 void HookBinding::enablemousehook(int on) {
-    if (enableMouseHook_)
-        enableMouseHook_(on);
+    if (withMouse_ && library_ && library_->enableMouseHook)
+        library_->enableMouseHook(on);
 }
 
 void HookBinding::removemousehook() {
-    if (removeMouseHook_)
-        removeMouseHook_();
+    if (withMouse_ && library_ && library_->removeMouseHook)
+        library_->removeMouseHook();
 }
 
 } // namespace vornik

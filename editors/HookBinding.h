@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 class QWidget;
 
@@ -19,6 +20,12 @@ inline constexpr std::int64_t kHookReleaseBit = kHookKeyReleased;
 // reports the user's key and mouse-button presses to a window as message
 // 0x40A whichever program has the focus. Without the library, or without an
 // entry point, the calls do nothing: the editors then capture nothing.
+//
+// The library holds one hook per process, so a binding is a handle onto
+// that shared hook, not a hook of its own: every binding to the same folder
+// shares one load of the library (it stays loaded while any binding lives),
+// installing through one binding replaces the window another installed, and
+// removing through any removes it for all.
 class HookBinding {
 public:
     enum class Entries {
@@ -31,7 +38,7 @@ public:
     HookBinding(const HookBinding&) = delete;
     HookBinding& operator=(const HookBinding&) = delete;
 
-    [[nodiscard]] bool loaded() const { return handle_ != nullptr; }
+    [[nodiscard]] bool loaded() const { return library_ != nullptr; }
 
     void installhook(QWidget* window);
     void enablehook(int on);
@@ -41,17 +48,9 @@ public:
     void removemousehook();
 
 private:
-    using WindowEntry = InstallHookFn;
-    using SwitchEntry = EnableHookFn;
-    using PlainEntry = RemoveHookFn;
-
-    void* handle_ = nullptr;
-    WindowEntry installHook_ = nullptr;
-    SwitchEntry enableHook_ = nullptr;
-    PlainEntry removeHook_ = nullptr;
-    WindowEntry installMouseHook_ = nullptr;
-    SwitchEntry enableMouseHook_ = nullptr;
-    PlainEntry removeMouseHook_ = nullptr;
+    struct SharedHookLibrary; // the process's one load of a folder's library
+    std::shared_ptr<const SharedHookLibrary> library_;
+    bool withMouse_ = false;
 };
 
 } // namespace vornik

@@ -1,5 +1,6 @@
 #include "mainframe/CMainFrameDlg.h"
 
+#include "base/ResourcePath.h"
 #include "base/Utf16.h"
 #include "base/WindowMessages.h"
 #include "controls/CBitmapBtn.h"
@@ -13,13 +14,11 @@
 #include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
 #include "platform/BusWindow.h"
-#include "platform/ResourcePath.h"
 #include "platform/Trace.h"
 #include "platform/WindowDirectory.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -64,13 +63,6 @@ bool isInputEvent(QEvent::Type type) {
     }
 }
 
-bool isDialogKey(const QEvent& event) {
-    if (event.type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent&>(event).key();
-    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 } // namespace
 
 CMainFrameDlg::CMainFrameDlg(RegistryStore& registry, std::filesystem::path programFolder,
@@ -100,9 +92,9 @@ void CMainFrameDlg::OnInitDialog() {
     if (!busWindow_->isOnBus())
         qCInfo(lcFrame) << "the frame is not on the session bus; the service cannot reach it";
 
-    loadDescription(frameSkins_, InProgramFolder("FrameSkins.xml"));
+    loadDescription(frameSkins_, programFolder_, "FrameSkins.xml");
     documents_.folder = programFolder_;
-    loadDescription(documents_.buttons, InProgramFolder("FrameButtons.xml"));
+    loadDescription(documents_.buttons, programFolder_, "FrameButtons.xml");
     ApplyFrameSkin();
 
     debug_ = decimalNumber(LookupText(frameSkins_, kDebugSection, kDebugKey)) != 0;
@@ -309,16 +301,13 @@ bool CMainFrameDlg::eventFilter(QObject* watched, QEvent* event) {
     if (!isInputEvent(event->type()))
         return false;
     // Only what happens in the frame's own window: dialogs the page opens
-    // answer Escape and Enter themselves.
+    // answer their keys themselves. The page takes what it must keep from
+    // the window (Escape and Enter, which would end a dialog).
     const auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this)
+    if (!widget || widget->window() != this || !library_.DllPreTranslateMessage)
         return false;
-    if (library_.DllPreTranslateMessage) {
-        const PageMessage message{watched, event};
-        if (library_.DllPreTranslateMessage(&message) != 0)
-            return true;
-    }
-    return isDialogKey(*event);
+    const PageMessage message{watched, event};
+    return library_.DllPreTranslateMessage(&message) != 0;
 }
 
 void CMainFrameDlg::mousePressEvent(QMouseEvent* event) {

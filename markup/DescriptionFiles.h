@@ -4,43 +4,15 @@
 
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
 namespace vornik {
 
-// Who reads a description file.
-enum class DescriptionReader {
-    PageLibrary,
-    KeyboardPicture, // main page, lighting editor, single-key assignment dialog
-    KeyTable,
-    MainFrame,
-    Service,
-};
-
-// Where a description file lies.
-enum class DescriptionFolder {
-    LibraryFolder,             // the page library's own folder
-    LibraryOrUkLanguageFolder, // its "Skins/Languages/UK/" subfolder when LANG is "UK"
-    ProgramFolder,             // the main program's folder
-    CurrentSkinFolder,         // the main frame's current skin folder
-    ServiceFolder,             // the service program's folder
-};
-
-struct DescriptionFile {
-    std::string_view name;
-    DescriptionReader reader;
-    DescriptionFolder folder;
-    std::string_view holds;
-};
-
-// Every description file of the suite, with its owner and folder.
-[[nodiscard]] std::span<const DescriptionFile> descriptionFiles();
-
 // Image folders, relative to the folder of their owner. Names read from the
-// files may use '\' as separator; imagePath() turns it into '/'.
+// files may use '\' as separator, which findResource understands.
 inline constexpr std::string_view kPageImageFolder = "Skins/";
+inline constexpr std::string_view kPageWarningImageFolder = "Skins/Warn/";
 inline constexpr std::string_view kLightingMenuImageFolder = "skins/";
 inline constexpr std::string_view kFrameImageFolder = "skins/";
 inline constexpr std::string_view kWarningImageFolder = "FrameSkins/Warn/";
@@ -59,13 +31,13 @@ inline constexpr std::u16string_view kDebugSection = u"DEBUG";
 inline constexpr std::u16string_view kDebugKey = u"DEBUG";
 inline constexpr std::u16string_view kDebugNameKey = u"DEBUG_NAME";
 
-// Loads and parses a description file; a missing or unreadable file leaves
-// the document empty, so that every value read from it is empty.
+// Loads and parses the description file `name` below `folder`, found the way
+// a case-insensitive file system would find it (see findResource), as every
+// window reads its files; a missing or unreadable file leaves the document
+// empty, so that every value read from it is empty.
+bool loadDescription(MarkupDoc& doc, const std::filesystem::path& folder, std::string_view name);
+// The same for a file named exactly, as the skin generator writes it.
 bool loadDescription(MarkupDoc& doc, const std::filesystem::path& path);
-
-// The folder followed by the value; an empty value names the folder itself.
-[[nodiscard]] std::filesystem::path imagePath(const std::filesystem::path& folder,
-                                              std::u16string_view value);
 
 // The caption font of skinned buttons: each part only when its value is not empty.
 struct GlobalFont {
@@ -76,9 +48,5 @@ struct GlobalFont {
 
 // LANG is exactly "UK": state images and KeyboardButtons.xml come from the UK folder.
 [[nodiscard]] bool usesUkLanguageFolder(MarkupDoc& strings);
-
-// DEBUG is non-zero and DEBUG_NAME is exactly the device's name: the main
-// frame keeps its own folder as skin folder for that device.
-[[nodiscard]] bool keepsProgramSkinFolder(MarkupDoc& frameSkins, std::u16string_view deviceName);
 
 } // namespace vornik

@@ -25,6 +25,7 @@
 #include "keys/KeyMatrix.h"
 #include "keys/KeyboardLayout.h"
 #include "keys/PictureKeys.h"
+#include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
 #include "pages/PageControls.h"
 #include "pages/PageExports.h"
@@ -36,7 +37,6 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/WindowDirectory.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -79,7 +79,7 @@ CPageInfoDlg::CPageInfoDlg(PageLibrary& library, QWidget& holder, BusWindow* fra
     setWindowTitle(QString::fromLatin1(windows::kPageTitle));
 
     LoadSettingsBlocks();
-    LoadDescription(library_.documents.strings, library_.documents.folder, "Strings.xml");
+    loadDescription(library_.documents.strings, library_.documents.folder, "Strings.xml");
     CreateControls();
     SelectProfile(working_->ProfileIndex);
     control(page::kApply).setEnabled(true);
@@ -446,9 +446,10 @@ bool CPageInfoDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int CPageInfoDlg::ShowWarning(int kind) {
-    CWarningDlg warning(library_.documents,
-                        WarningSkin{library_.skins, library_.documents.folder / "Skins/Warn/"},
-                        this, {}, {}, kind);
+    CWarningDlg warning(
+        library_.documents,
+        WarningSkin{library_.skins, library_.documents.folder / kPageWarningImageFolder}, this, {},
+        {}, kind);
     return warning.DoModal();
 }
 
@@ -757,19 +758,6 @@ void CPageInfoDlg::mouseMoveEvent(QMouseEvent* event) {
 
 void CPageInfoDlg::mouseReleaseEvent(QMouseEvent*) {
     drag_.end();
-}
-
-void CPageInfoDlg::keyPressEvent(QKeyEvent* event) {
-    // A dialog would close on these; the page stays.
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
 }
 
 } // namespace vornik

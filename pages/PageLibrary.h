@@ -22,8 +22,4 @@ struct PageLibrary {
 // and its Profiles folder exist.
 void LoadPageLibrary(PageLibrary& library, const std::filesystem::path& folder);
 
-// Reads one description file of the library folder into `doc`, found without
-// regard to case; an unreadable file leaves `doc` empty.
-void LoadDescription(MarkupDoc& doc, const std::filesystem::path& folder, std::string_view name);
-
 } // namespace vornik

@@ -1,9 +1,9 @@
 #include "pages/PageSkin.h"
 
+#include "base/ResourcePath.h"
 #include "controls/SkinImage.h"
 #include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
-#include "platform/ResourcePath.h"
 
 #include <string>
 
@@ -20,7 +20,7 @@ std::filesystem::path foundOrAsNamed(const std::filesystem::path& folder, const 
 } // namespace
 
 bool isUkKeyboard(PageLibrary& library) {
-    return LookupText(skinStrings(library.documents), u"GLOBAL", u"LANG") == u"UK";
+    return usesUkLanguageFolder(skinStrings(library.documents));
 }
 
 PageSkin LoadPageSkin(PageLibrary& library) {
@@ -33,8 +33,9 @@ PageSkin LoadPageSkin(PageLibrary& library) {
     };
 
     PageSkin skin;
-    skin.mask = foundOrAsNamed(
-        folder, "Skins/" + lookupTextUtf8(library.skins, kMainSection, u"MAIN_MASK"));
+    skin.mask =
+        foundOrAsNamed(folder, std::string(kPageImageFolder) +
+                                   lookupTextUtf8(library.skins, kMainSection, u"MAIN_MASK"));
     skin.enterMask = foundOrAsNamed(folder, looks + "EnterMask.bmp");
     skin.keyboardButtons =
         foundOrAsNamed(folder, uk ? std::string(kUkLanguageFolder) + "KeyboardButtons.xml"

@@ -1,6 +1,6 @@
 #include "ForegroundStatus.h"
 
-#include "platform/ForegroundProcess.h"
+#include "foreground/Foreground.h"
 
 namespace vornik {
 

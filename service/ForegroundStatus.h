@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ForegroundSource.h"
+#include "foreground/Foreground.h"
 
 #include <QObject>
 #include <QString>

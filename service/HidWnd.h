@@ -5,8 +5,8 @@
 #include "config/SettingInfo.h"
 #include "device/DeviceCommands.h"
 #include "device/USBDriver.h"
+#include "foreground/Foreground.h"
 #include "platform/BusWindow.h"
-#include "platform/ForegroundSource.h"
 #include "service/ForegroundStatus.h"
 #include "service/ServiceContext.h"
 

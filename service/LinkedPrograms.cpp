@@ -2,8 +2,7 @@
 // starting the program of a launch key.
 #include "base/Utf16.h"
 #include "config/LinkedProgram.h"
-#include "platform/ForegroundProcess.h"
-#include "platform/InstalledApplications.h"
+#include "foreground/Foreground.h"
 #include "platform/LaunchTarget.h"
 #include "platform/ProcessLaunch.h"
 #include "platform/ProcessLauncher.h"

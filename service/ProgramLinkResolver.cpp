@@ -1,8 +1,8 @@
 #include "ProgramLinkResolver.h"
 
 #include "base/Utf16.h"
+#include "foreground/Foreground.h"
 #include "platform/DesktopEntry.h"
-#include "platform/DesktopProgram.h"
 #include "platform/SearchPath.h"
 
 #include <filesystem>

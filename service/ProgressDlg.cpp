@@ -4,7 +4,6 @@
 #include "controls/SkinImage.h"
 #include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
-#include "platform/ResourcePath.h"
 #include "platform/WindowDirectory.h"
 #include "service/DMarker.h"
 
@@ -44,9 +43,7 @@ CProgressDlg::CProgressDlg(const std::filesystem::path& programFolder, QWidget* 
     QImage fill = LoadSkinImage(programFolder, kFillFile);
 
     MarkupDoc strings;
-    const auto stringsPath =
-        findResource(programFolder, kStringsFile).value_or(programFolder / kStringsFile);
-    loadDescription(strings, stringsPath);
+    loadDescription(strings, programFolder, kStringsFile);
     caption_ = lookupString(strings, kStringsSection, kLoadingKey);
     failureText_ = lookupString(strings, kStringsSection, kFailedKey);
 

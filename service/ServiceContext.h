@@ -3,7 +3,7 @@
 #include "base/Clock.h"
 #include "config/RegistryStore.h"
 #include "device/HidAccess.h"
-#include "platform/ForegroundSource.h"
+#include "foreground/Foreground.h"
 
 #include <filesystem>
 #include <functional>

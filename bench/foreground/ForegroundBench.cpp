@@ -4,7 +4,7 @@
 // `xvfb-run` with jwm and any client); without one the X part is skipped.
 #include "base/Utf16.h"
 #include "config/LinkedProgram.h"
-#include "platform/ForegroundProcess.h"
+#include "foreground/ForegroundProcess.h"
 
 #include <cstdlib>
 #include <filesystem>

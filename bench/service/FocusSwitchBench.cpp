@@ -11,8 +11,8 @@
 #include "base/Utf16.h"
 #include "config/DataFolder.h"
 #include "config/ProfileFiles.h"
-#include "platform/LocalSocket.h"
-#include "platform/SwayIpcFrames.h"
+#include "foreground/LocalSocket.h"
+#include "foreground/SwayIpcFrames.h"
 #include "tests/integration/service/SwaySession.h"
 #include "tests/support/VirtualDisplay.h"
 

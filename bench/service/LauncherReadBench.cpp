@@ -4,7 +4,7 @@
 // folders. A launcher may hold up to 1 MiB, nearly all of it its Exec line.
 #include "base/Utf16.h"
 #include "config/LinkedProgram.h"
-#include "platform/InstalledApplications.h"
+#include "foreground/InstalledApplications.h"
 #include "service/ProgramLinkResolver.h"
 
 #include <cstdlib>

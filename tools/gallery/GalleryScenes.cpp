@@ -1,5 +1,6 @@
 #include "GalleryScenes.h"
 
+#include "base/ResourcePath.h"
 #include "controls/CBitmapBtn.h"
 #include "controls/CBtnMenu.h"
 #include "controls/CClrEdit.h"
@@ -15,7 +16,6 @@
 #include "markup/LookupText.h"
 #include "pages/PageExports.h"
 #include "platform/BusWindow.h"
-#include "platform/ResourcePath.h"
 #include "platform/WindowDirectory.h"
 
 #include <QCoreApplication>

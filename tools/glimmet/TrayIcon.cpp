@@ -1,9 +1,9 @@
 #include "TrayIcon.h"
 
+#include "base/ResourcePath.h"
 #include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
 #include "platform/ProcessLauncher.h"
-#include "platform/ResourcePath.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -43,9 +43,7 @@ QIcon keyboardIcon(bool plugged) {
 TrayIcon::TrayIcon(const std::filesystem::path& programFolder)
     : programFolder_(programFolder) {
     MarkupDoc strings;
-    loadDescription(
-        strings,
-        findResource(programFolder, "Strings.xml").value_or(programFolder / "Strings.xml"));
+    loadDescription(strings, programFolder, "Strings.xml");
     connectedText_ = text(strings, u"CONNECTED", "Keyboard connected");
     notConnectedText_ = text(strings, u"DISCONNECTED", "Keyboard not connected");
     connect(menu_.addAction(text(strings, u"OPEN_SETTINGS", "Open settings")), &QAction::triggered,

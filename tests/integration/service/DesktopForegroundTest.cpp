@@ -3,8 +3,8 @@
 // test's bus, and a running program whose pid they report as focused.
 #include "base/Utf16.h"
 #include "tests/integration/service/ServiceFixture.h"
-#include "tests/unit/platform/FakeGnomeShell.h"
-#include "tests/unit/platform/FakeKWin.h"
+#include "tests/unit/foreground/FakeGnomeShell.h"
+#include "tests/unit/foreground/FakeKWin.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>

@@ -5,7 +5,7 @@
 // its Wayland socket (with the app id, which an installed desktop file ties
 // to the program).
 #include "base/Utf16.h"
-#include "platform/InstalledApplications.h"
+#include "foreground/InstalledApplications.h"
 #include "tests/integration/service/AppIdWindow.h"
 #include "tests/integration/service/ServiceFixture.h"
 #include "tests/integration/service/SwaySession.h"

@@ -6,7 +6,6 @@
 
 #include <climits>
 #include <fstream>
-#include <set>
 
 #include <gtest/gtest.h>
 
@@ -73,24 +72,6 @@ TEST(DescriptionFiles, GlobalEntriesAndRules) {
     EXPECT_EQ(globalFont(plain).face, u"");
     EXPECT_FALSE(globalFont(plain).height.has_value());
     EXPECT_FALSE(usesUkLanguageFolder(plain)); // exactly "UK"
-
-    MarkupDoc debug =
-        parsed("<r><DEBUG><DEBUG>1</DEBUG><DEBUG_NAME>Vornik K1</DEBUG_NAME></DEBUG></r>");
-    EXPECT_TRUE(keepsProgramSkinFolder(debug, u"Vornik K1"));
-    EXPECT_FALSE(keepsProgramSkinFolder(debug, u"Vornik K2"));
-    MarkupDoc off =
-        parsed("<r><DEBUG><DEBUG>0</DEBUG><DEBUG_NAME>Vornik K1</DEBUG_NAME></DEBUG></r>");
-    EXPECT_FALSE(keepsProgramSkinFolder(off, u"Vornik K1"));
-}
-
-TEST(DescriptionFiles, TableNamesEveryFileOnce) {
-    std::set<std::pair<std::string_view, DescriptionReader>> seen;
-    for (const DescriptionFile& file : descriptionFiles()) {
-        EXPECT_TRUE(file.name.ends_with(".xml")) << file.name;
-        EXPECT_FALSE(file.holds.empty()) << file.name;
-        EXPECT_TRUE(seen.insert({file.name, file.reader}).second) << file.name;
-    }
-    EXPECT_EQ(descriptionFiles().size(), 9u);
 }
 
 TEST(DescriptionFiles, MissingFilesGiveEmptyValues) {
@@ -104,12 +85,6 @@ TEST(DescriptionFiles, MissingFilesGiveEmptyValues) {
     std::ofstream(path) << "<r><MAIN><MAIN_MASK>mask.bmp</MAIN_MASK></MAIN></r>";
     ASSERT_TRUE(loadDescription(doc, path));
     EXPECT_EQ(LookupText(doc, u"MAIN", u"MAIN_MASK"), u"mask.bmp");
-}
-
-TEST(DescriptionFiles, ImagePathsJoinFolderAndValue) {
-    EXPECT_EQ(imagePath("/opt/dev/Skins/", u"a.png"), "/opt/dev/Skins/a.png");
-    EXPECT_EQ(imagePath("/opt/dev/Skins", u"UK\\a.png"), "/opt/dev/Skins/UK/a.png");
-    EXPECT_EQ(imagePath("/opt/dev/Skins/", u""), "/opt/dev/Skins/");
 }
 
 } // namespace

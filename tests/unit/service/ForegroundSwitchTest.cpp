@@ -2,7 +2,7 @@
 #include "base/Utf16.h"
 #include "base/WindowMessages.h"
 #include "config/ProfileFiles.h"
-#include "platform/ForegroundProcess.h"
+#include "foreground/ForegroundProcess.h"
 #include "tests/unit/service/ServiceWindowFixture.h"
 
 #include <QByteArray>

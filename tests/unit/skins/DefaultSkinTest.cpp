@@ -1,13 +1,13 @@
 // The default skin is complete and consistent: every value a window reads is
 // there, every image it names decodes, controls lie inside their window's
 // outline without overlapping, and the keyboard picture follows the key order.
+#include "base/ResourcePath.h"
 #include "keys/FunctionCatalogue.h"
 #include "keys/KeyMatrix.h"
 #include "keys/VirtualKeyRanges.h"
 #include "markup/ButtonDescriptor.h"
 #include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
-#include "platform/ResourcePath.h"
 
 #include <QFile>
 #include <QImage>
