@@ -6,6 +6,7 @@
 #include "controls/CBitmapBtn.h"
 #include "controls/CWarningDlg.h"
 #include "controls/CreateSkinButton.h"
+#include "controls/DialogKeys.h"
 #include "controls/MaskRegion.h"
 #include "controls/ReceiverBusWindow.h"
 #include "controls/SkinImage.h"
@@ -301,13 +302,16 @@ bool CMainFrameDlg::eventFilter(QObject* watched, QEvent* event) {
     if (!isInputEvent(event->type()))
         return false;
     // Only what happens in the frame's own window: dialogs the page opens
-    // answer their keys themselves. The page takes what it must keep from
-    // the window (Escape and Enter, which would end a dialog).
+    // answer Escape and Enter themselves.
     const auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this || !library_.DllPreTranslateMessage)
+    if (!widget || widget->window() != this)
         return false;
-    const PageMessage message{watched, event};
-    return library_.DllPreTranslateMessage(&message) != 0;
+    if (library_.DllPreTranslateMessage) {
+        const PageMessage message{watched, event};
+        if (library_.DllPreTranslateMessage(&message) != 0)
+            return true;
+    }
+    return EndsADialog(*event);
 }
 
 void CMainFrameDlg::mousePressEvent(QMouseEvent* event) {

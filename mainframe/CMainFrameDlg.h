@@ -66,7 +66,7 @@ public:
 
 protected:
     // Pre-translation: what happens in the frame goes to the page library
-    // first, which keeps Escape and Enter from ending anything.
+    // first; Escape and Enter end nothing.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

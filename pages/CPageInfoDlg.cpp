@@ -11,6 +11,7 @@
 #include "controls/CWarningDlg.h"
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
+#include "controls/DialogKeys.h"
 #include "controls/ImageFile.h"
 #include "controls/QtText.h"
 #include "controls/ReceiverBusWindow.h"
@@ -37,6 +38,7 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/WindowDirectory.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -758,6 +760,14 @@ void CPageInfoDlg::mouseMoveEvent(QMouseEvent* event) {
 
 void CPageInfoDlg::mouseReleaseEvent(QMouseEvent*) {
     drag_.end();
+}
+
+void CPageInfoDlg::keyPressEvent(QKeyEvent* event) {
+    // A dialog would close on these; the page stays.
+    if (EndsADialog(*event))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 } // namespace vornik

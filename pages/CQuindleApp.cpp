@@ -1,12 +1,12 @@
 #include "pages/CQuindleApp.h"
 
+#include "controls/DialogKeys.h"
 #include "pages/CPageInfoDlg.h"
 #include "pages/LibraryFolder.h"
 #include "platform/BusWindow.h"
 #include "platform/WindowDirectory.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 
 namespace vornik {
 
@@ -28,13 +28,6 @@ BusWindow* findFrameWindow(QWidget* holder) {
         }
     }
     return nullptr;
-}
-
-bool isDialogKey(const QEvent& event) {
-    if (event.type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent&>(event).key();
-    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 } // namespace
@@ -87,7 +80,7 @@ int CQuindleApp::PreTranslateMessage(const PageMessage& message) {
         return 0;
     // Escape and Enter would end a dialog; inside the page they end nothing.
     const bool inPage = widget == page_ || page_->isAncestorOf(widget);
-    return inPage && isDialogKey(*message.event) ? 1 : 0;
+    return inPage && EndsADialog(*message.event) ? 1 : 0;
 }
 
 } // namespace vornik
