@@ -7,9 +7,10 @@
 
 namespace vornik {
 
-// The main page's skin: its outline, its five full-page looks (each decoded when first drawn) and
-// where the keyboard's key buttons are described. A UK keyboard (Strings.xml GLOBAL LANG "UK") has
-// its own key shapes, so its looks, its key descriptions and its Enter outline come from
+// The main page's skin: its outline, its five full-page looks (each decoded
+// when first drawn) and where the keyboard's key buttons are described. A UK
+// keyboard (Strings.xml GLOBAL LANG "UK") has its own key shapes, so its
+// looks, its key descriptions and its Enter outline come from
 // Skins/Languages/UK/.
 struct PageSkin {
     std::filesystem::path mask;
