@@ -32,21 +32,25 @@ ServiceUnderBench* service = nullptr;
 std::vector<double> configuratorMs;
 std::vector<double> bareMs;
 
-// The page is there once the header's mark differs from the frame's plain fill.
-bool pageShown(const QImage& window) {
-    if (window.width() < 100 || window.height() < 60)
+// The page is there once the header's mark differs from the frame's plain
+// fill. This check and the next read a few pixels only: reading whole windows
+// every half millisecond would keep the X server busy and slow the program
+// measured.
+bool pageShown(vornik::ScreenCapture& screen, std::uint32_t window) {
+    const QImage header = screen.grab(window, QRect(28, 32, 44, 1));
+    const QImage bottom = screen.grab(window, QRect(0, -2, 1, 1));
+    if (header.isNull() || bottom.isNull())
         return false;
-    const QRgb fill = window.pixel(window.width() / 2, window.height() - 2);
-    for (int x = 28; x < 72; ++x)
-        if (window.pixel(x, 32) != fill)
+    for (int x = 0; x < header.width(); ++x)
+        if (header.pixel(x, 0) != bottom.pixel(0, 0))
             return true;
     return false;
 }
 
 // The bare window has painted once its middle shows its colour.
-bool barePainted(const QImage& window) {
-    return window.width() > 10 && window.height() > 10 &&
-           window.pixel(window.width() / 2, window.height() / 2) == qRgb(0x20, 0x80, 0x40);
+bool barePainted(vornik::ScreenCapture& screen, std::uint32_t window) {
+    const QImage middle = screen.grab(window, QRect(550, 360, 1, 1));
+    return !middle.isNull() && middle.pixel(0, 0) == qRgb(0x20, 0x80, 0x40);
 }
 
 QString readLine(const QString& file, const char* key) {
@@ -114,13 +118,12 @@ std::unique_ptr<QProcess> prepare(const QString& program) {
 // Starts `program` and waits until `painted` says its window titled `title`
 // shows; the time from the start, or a negative number after 10 s.
 double startToPaint(vornik::ScreenCapture& screen, QProcess& process, const std::string& title,
-                    bool (*painted)(const QImage&)) {
+                    bool (*painted)(vornik::ScreenCapture&, std::uint32_t)) {
     QElapsedTimer clock;
     clock.start();
     process.start();
     while (clock.elapsed() < 10000) {
-        if (const auto window = screen.viewableWindow(title);
-            window && painted(screen.grab(*window)))
+        if (const auto window = screen.viewableWindow(title); window && painted(screen, *window))
             return static_cast<double>(clock.nsecsElapsed()) / 1e6;
         QThread::usleep(500);
     }
@@ -140,7 +143,8 @@ double median(std::vector<double> values) {
 }
 
 void measureStart(benchmark::State& state, const QString& program, const std::string& title,
-                  bool (*painted)(const QImage&), std::vector<double>& times) {
+                  bool (*painted)(vornik::ScreenCapture&, std::uint32_t),
+                  std::vector<double>& times) {
     vornik::ScreenCapture screen(display.toStdString());
     long resident = 0;
     for (auto _ : state) {

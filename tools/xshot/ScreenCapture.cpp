@@ -67,6 +67,32 @@ QImage ScreenCapture::grab(std::uint32_t window) {
     return pixels;
 }
 
+QImage ScreenCapture::grab(std::uint32_t window, QRect area) {
+    const auto geometry =
+        reply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    if (!geometry)
+        return {};
+    if (area.x() < 0)
+        area.moveLeft(geometry->width + area.x());
+    if (area.y() < 0)
+        area.moveTop(geometry->height + area.y());
+    if (area.isEmpty() || !QRect(0, 0, geometry->width, geometry->height).contains(area))
+        return {};
+    const auto image = reply(xcb_get_image_reply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
+                      static_cast<std::int16_t>(area.x()), static_cast<std::int16_t>(area.y()),
+                      static_cast<std::uint16_t>(area.width()),
+                      static_cast<std::uint16_t>(area.height()), ~0u),
+        nullptr));
+    if (!image || image->depth < 24 ||
+        xcb_get_image_data_length(image.get()) < area.width() * area.height() * 4)
+        return {};
+    return QImage(xcb_get_image_data(image.get()), area.width(), area.height(), area.width() * 4,
+                  QImage::Format_RGB32)
+        .copy();
+}
+
 void ScreenCapture::cutToShape(std::uint32_t window, QImage& image) {
     const auto shaped = reply(xcb_shape_query_extents_reply(
         connection_, xcb_shape_query_extents(connection_, window), nullptr));

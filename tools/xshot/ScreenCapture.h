@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 
 #include <optional>
 #include <string>
@@ -28,6 +29,12 @@ public:
     // transparent. Null when the window
     // is gone or its depth is not a true-colour one.
     [[nodiscard]] QImage grab(std::uint32_t window);
+
+    // The window's own pixels in `area` (window coordinates, negative ones
+    // counted from the right and bottom edges): a small read that hardly
+    // loads the server, for watching a window while it starts. Null when the
+    // area is not inside the window.
+    [[nodiscard]] QImage grab(std::uint32_t window, QRect area);
 
 private:
     std::optional<std::uint32_t> find(std::uint32_t window, const std::string& title);
