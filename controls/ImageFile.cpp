@@ -1,6 +1,7 @@
 #include "ImageFile.h"
 
 #include "controls/ImageLimits.h"
+#include "controls/PrefaultedImage.h"
 #include "controls/WholeImageData.h"
 
 #include <QBuffer>
@@ -42,10 +43,14 @@ bool LoadImageFile(const std::filesystem::path& path, QImage& image, QSize* size
     QImageReader reader(&buffer);
     // The header's size comes before any pixel is allocated. Formats that
     // cannot tell it are still held to the same limits after decoding.
-    if (const QSize announced = reader.size();
-        announced.isValid() && !isSaneImageSize(announced.width(), announced.height()))
+    const QSize announced = reader.size();
+    if (announced.isValid() && !isSaneImageSize(announced.width(), announced.height()))
         return false;
     QImage decoded;
+    // The PNG decoder writes into an image of the size and format it
+    // announced, which saves faulting fresh memory in page by page.
+    if (announced.isValid() && reader.format() == "png")
+        decoded = PrefaultedImage(announced, reader.imageFormat());
     if (!reader.read(&decoded) || !isSaneImageSize(decoded.width(), decoded.height()))
         return false;
     if (size)

@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+#include <cstddef>
 #include <vector>
 
 namespace vornik {
@@ -26,6 +27,7 @@ QImage withColourInLowBits(const QImage& mask) {
     return mask.convertToFormat(QImage::Format_ARGB32);
 }
 
+// Inside runs of one row of QRgb pixels.
 void findRuns(const QRgb* line, int width, std::vector<Run>& runs) {
     runs.clear();
     int x = 0;
@@ -41,18 +43,33 @@ void findRuns(const QRgb* line, int width, std::vector<Run>& runs) {
     }
 }
 
-} // namespace
+// Inside runs of one row of blue-green-red pixels `step` bytes apart.
+void findBgrRuns(const uchar* line, int width, int step, std::vector<Run>& runs) {
+    const auto white = [&](int x) {
+        const uchar* pixel = line + static_cast<std::ptrdiff_t>(x) * step;
+        return (pixel[0] & pixel[1] & pixel[2]) == 0xFF;
+    };
+    runs.clear();
+    int x = 0;
+    for (;;) {
+        while (x < width && white(x))
+            ++x;
+        if (x == width)
+            return;
+        const int left = x;
+        while (x < width && !white(x))
+            ++x;
+        runs.push_back({left, x});
+    }
+}
 
-QRegion RegionFromMask(const QImage& mask) {
-    if (mask.isNull())
-        return {};
-    const QImage pixels = withColourInLowBits(mask);
-    // QRegion::setRects takes the rectangles as given, so they must already
-    // be what its own operations produce: sorted by top, then left; one height
-    // for all rectangles of a band; no two touching side by side; and
-    // neighbouring bands only where the runs differ, or equal regions would
-    // not compare equal. Maximal runs per row, with equal neighbouring rows
-    // merged into one band, are exactly that.
+// QRegion::setRects takes the rectangles as given, so they must already be
+// what its own operations produce: sorted by top, then left; one height for
+// all rectangles of a band; no two touching side by side; and neighbouring
+// bands only where the runs differ, or equal regions would not compare
+// equal. Maximal runs per row, with equal neighbouring rows merged into one
+// band, are exactly that. `runsOf(y, runs)` fills in the runs of row y.
+template <typename RunsOfRow> QRegion regionFromRows(int height, RunsOfRow runsOf) {
     std::vector<QRect> rects;
     std::vector<Run> band; // the runs of every row from bandTop on
     std::vector<Run> row;
@@ -61,18 +78,38 @@ QRegion RegionFromMask(const QImage& mask) {
         for (const Run& run : band)
             rects.emplace_back(run.left, bandTop, run.right - run.left, bandEnd - bandTop);
     };
-    for (int y = 0; y < pixels.height(); ++y) {
-        findRuns(reinterpret_cast<const QRgb*>(pixels.constScanLine(y)), pixels.width(), row);
+    for (int y = 0; y < height; ++y) {
+        runsOf(y, row);
         if (row == band)
             continue;
         closeBand(y);
         band.swap(row);
         bandTop = y;
     }
-    closeBand(pixels.height());
+    closeBand(height);
     QRegion region;
     region.setRects(rects.data(), static_cast<int>(rects.size()));
     return region;
+}
+
+} // namespace
+
+QRegion RegionFromMask(const QImage& mask) {
+    if (mask.isNull())
+        return {};
+    const QImage pixels = withColourInLowBits(mask);
+    return regionFromRows(pixels.height(), [&](int y, std::vector<Run>& runs) {
+        findRuns(reinterpret_cast<const QRgb*>(pixels.constScanLine(y)), pixels.width(), runs);
+    });
+}
+
+QRegion RegionFromBgrRows(int width, int height, int pixelBytes,
+                          const std::function<const uchar*(int y)>& row) {
+    if (width <= 0 || height <= 0 || pixelBytes < 3)
+        return {};
+    return regionFromRows(height, [&](int y, std::vector<Run>& runs) {
+        findBgrRuns(row(y), width, pixelBytes, runs);
+    });
 }
 
 } // namespace vornik

@@ -1,6 +1,6 @@
 #include "WindowMask.h"
 
-#include "controls/ImageFile.h"
+#include "controls/MaskOutline.h"
 #include "controls/MaskRegion.h"
 
 #include <QImage>
@@ -18,18 +18,20 @@ void ShowErrorBox(QWidget& window) {
 
 bool SetMaskRegion(QWidget& window, const std::filesystem::path& path,
                    const ErrorReporter& reportError) {
-    QImage mask;
-    LoadImageFile(path, mask);
-    return SetMaskRegion(window, mask, reportError);
+    const std::optional<MaskOutline> outline = LoadMaskOutline(path);
+    return SetMaskRegion(window, outline ? outline->region : QRegion(), reportError);
 }
 
 bool SetMaskRegion(QWidget& window, const QImage& mask, const ErrorReporter& reportError) {
-    const QRegion region = mask.isNull() ? QRegion() : RegionFromMask(mask);
-    if (region.isEmpty()) {
+    return SetMaskRegion(window, mask.isNull() ? QRegion() : RegionFromMask(mask), reportError);
+}
+
+bool SetMaskRegion(QWidget& window, const QRegion& outline, const ErrorReporter& reportError) {
+    if (outline.isEmpty()) {
         reportError(window);
         return false;
     }
-    window.setMask(region);
+    window.setMask(outline);
     window.repaint();
     return true;
 }

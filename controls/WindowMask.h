@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include <filesystem>
@@ -24,6 +25,10 @@ bool SetMaskRegion(QWidget& window, const std::filesystem::path& path,
                    const ErrorReporter& reportError = ShowErrorBox);
 // The same with a mask already decoded (a null image is one that could not be).
 bool SetMaskRegion(QWidget& window, const QImage& mask,
+                   const ErrorReporter& reportError = ShowErrorBox);
+// The same with the outline already read (see LoadMaskOutline); an empty
+// region is one that could not be.
+bool SetMaskRegion(QWidget& window, const QRegion& outline,
                    const ErrorReporter& reportError = ShowErrorBox);
 
 } // namespace vornik

@@ -7,7 +7,7 @@
 #include "controls/CWarningDlg.h"
 #include "controls/CreateSkinButton.h"
 #include "controls/DialogKeys.h"
-#include "controls/MaskRegion.h"
+#include "controls/MaskOutline.h"
 #include "controls/ReceiverBusWindow.h"
 #include "controls/SkinImage.h"
 #include "mainframe/DevicePlugState.h"
@@ -115,15 +115,15 @@ std::filesystem::path CMainFrameDlg::InProgramFolder(std::string_view name) cons
 
 void CMainFrameDlg::ApplyFrameSkin() {
     const std::u16string maskName = LookupText(frameSkins_, kBaseSection, kFrameMaskKey);
-    const QImage mask =
-        maskName.empty() ? QImage()
-                         : LoadSkinImage(InProgramFolder(kFrameImageFolder), utf16ToUtf8(maskName));
-    if (!mask.isNull()) {
-        const QRegion region = RegionFromMask(mask);
-        if (!region.isEmpty())
-            setMask(region);
-    }
-    setGeometry(0, 0, mask.width(), mask.height());
+    std::optional<MaskOutline> mask;
+    if (!maskName.empty())
+        if (const auto file =
+                findResource(InProgramFolder(kFrameImageFolder), utf16ToUtf8(maskName)))
+            mask = LoadMaskOutline(*file);
+    if (mask && !mask->region.isEmpty())
+        setMask(mask->region);
+    const QSize size = mask ? mask->size : QSize();
+    setGeometry(0, 0, size.width(), size.height());
     const std::u16string emptyName = LookupText(frameSkins_, kBaseSection, kFrameEmptyKey);
     if (!emptyName.empty())
         emptyFace_ = LoadSkinLook(InProgramFolder(kFrameImageFolder), utf16ToUtf8(emptyName));

@@ -2,23 +2,20 @@
 #include "controls/ImageFile.h"
 
 #include "controls/SkinImage.h"
+#include "tests/unit/controls/ImageFileTestSupport.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSize>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -26,6 +23,9 @@
 
 using vornik::LoadImageFile;
 using vornik::LoadSkinImage;
+using vornik::test::encoded;
+using vornik::test::ScratchFolder;
+using vornik::test::write;
 namespace fs = std::filesystem;
 
 namespace {
@@ -37,14 +37,6 @@ QImage gradient(QSize size) {
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), 90));
     return image;
-}
-
-QByteArray encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, format)) << format;
-    return bytes;
 }
 
 QByteArray progressiveJpeg(const QImage& image) {
@@ -145,20 +137,6 @@ bool gifReadable() {
     return QImageReader::supportedImageFormats().contains("gif");
 }
 
-// Removed with everything in it, names that are not UTF-8 included.
-struct ScratchFolder {
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    QTemporaryDir dir;
-    const fs::path path = fs::path(QFile::encodeName(dir.path()).toStdString());
-};
-
-void write(const fs::path& path, const QByteArray& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
-}
-
 TEST(LoadImageFile, DecodesWholeFilesAndLeavesTheImageAloneOtherwise) {
     const ScratchFolder scratch;
     const fs::path& folder = scratch.path;
@@ -175,6 +153,8 @@ TEST(LoadImageFile, DecodesWholeFilesAndLeavesTheImageAloneOtherwise) {
         {"skin.jpg", jpeg, QSize(31, 21)},
         {"progressive.jpg", progressiveJpeg(gradient({34, 24})), QSize(34, 24)},
         {"skin.png", png, QSize(32, 22)},
+        // Large enough to be decoded into memory mapped ahead.
+        {"look.png", encoded(gradient({800, 450}), "PNG"), QSize(800, 450)},
         {"png named.bmp", png, QSize(32, 22)},
         {"sk\xff\xfein.png", png, QSize(32, 22)}, // not UTF-8
         {"missing.png", std::nullopt, std::nullopt},
