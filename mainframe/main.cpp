@@ -12,8 +12,15 @@
 #include "platform/InstanceLock.h"
 #include "platform/WindowDirectory.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
+#include <QWindow>
+
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -33,10 +40,32 @@ QIcon programIcon() {
     return icon;
 }
 
+// The icon only shows in the window list and the task bar: it is read once
+// the first window (the frame, or the warning that there is no keyboard) has
+// shown its first picture, not before.
+class IconAfterFirstPicture : public QObject {
+public:
+    IconAfterFirstPicture() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && watched->isWindowType() &&
+            static_cast<QWindow*>(watched)->isExposed()) {
+            qApp->removeEventFilter(this);
+            // Runs after the expose has been painted and sent to the screen.
+            QTimer::singleShot(0, qApp, [] { QApplication::setWindowIcon(programIcon()); });
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     using namespace vornik;
+    // Reading the font configuration takes a few milliseconds the first
+    // text needs; it is read beside the connection to the display.
+    std::jthread fontConfiguration([] { FcInit(); });
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vornik"));
     QApplication::setDesktopFileName(QStringLiteral("vornik"));
@@ -46,7 +75,11 @@ int main(int argc, char* argv[]) {
         windows::postToFrame(msg::kRaiseFrame, 0, 0);
         return 0;
     }
-    QApplication::setWindowIcon(programIcon());
+    // The accessibility bridge connects to the session bus when the first
+    // widget changes; connected now, it does not queue behind the page's
+    // pictures, which then decode on every core.
+    QAccessible::isActive();
+    const IconAfterFirstPicture icon;
     AddSkinFonts();
     // The settings decide whether the next login opens the configurator; a
     // folder that cannot be written only costs that.

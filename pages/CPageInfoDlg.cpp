@@ -12,7 +12,7 @@
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
 #include "controls/DialogKeys.h"
-#include "controls/ImageFile.h"
+#include "controls/MaskOutline.h"
 #include "controls/QtText.h"
 #include "controls/ReceiverBusWindow.h"
 #include "controls/WindowMask.h"
@@ -146,10 +146,10 @@ void CPageInfoDlg::LoadSettingsBlocks() {
 void CPageInfoDlg::CreateControls() {
     move(0, 0);
     skin_ = LoadPageSkin(library_);
-    QImage outline;
-    if (LoadImageFile(skin_.mask, outline))
-        resize(outline.size());
-    SetMaskRegion(*this, outline);
+    const std::optional<MaskOutline> outline = LoadMaskOutline(skin_.mask);
+    if (outline)
+        resize(outline->size);
+    SetMaskRegion(*this, outline ? outline->region : QRegion());
 
     const SkinButtonContext context{skin_.normal, skin_.over, skin_.down, skin_.disable};
     MarkupDoc& strings = skinStrings(library_.documents);
@@ -184,12 +184,6 @@ void CPageInfoDlg::CreateControls() {
             .setEnabled(false);
     }
     CreateKeyButtons();
-
-    // Where the normal look covers the whole page, nothing of the frame
-    // under it shows and Qt need not paint the frame there.
-    const QImage& face = skin_.normal.image();
-    setAttribute(Qt::WA_OpaquePaintEvent,
-                 !face.hasAlphaChannel() && QRect(QPoint(0, 0), face.size()).contains(rect()));
 }
 
 void CPageInfoDlg::CreateKeyButtons() {
@@ -739,6 +733,17 @@ void CPageInfoDlg::OnCommand(int id) {
     default:
         break;
     }
+}
+
+void CPageInfoDlg::showEvent(QShowEvent* event) {
+    // Where the normal look covers the whole page, nothing of the frame
+    // under it shows and Qt need not paint the frame there. Decided here
+    // rather than while the page is built, which the look, still decoding
+    // then, would hold up.
+    const QImage& face = skin_.normal.image();
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 !face.hasAlphaChannel() && QRect(QPoint(0, 0), face.size()).contains(rect()));
+    QWidget::showEvent(event);
 }
 
 void CPageInfoDlg::paintEvent(QPaintEvent*) {

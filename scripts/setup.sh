@@ -7,7 +7,7 @@ preset=${VORNIK_PRESET:-dev}
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev
+    qt6-base-dev libfontconfig-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libhidapi-dev libudev-dev
     # The keyboard as kernel devices (hidraw nodes, sysfs, uevents) for vornik-kbsim mockdev.
