@@ -74,6 +74,8 @@ void CHidWnd::OnCreate() {
         busConnection().registerObject(QString::fromLatin1(ForegroundStatus::kObjectPath),
                                        foregroundStatus_.get(),
                                        QDBusConnection::ExportScriptableSlots);
+    sleepWatch_ = std::make_unique<SystemSleepWatch>();
+    connect(sleepWatch_.get(), &SystemSleepWatch::resumed, this, &CHidWnd::OnResume);
 }
 
 std::int64_t CHidWnd::windowMessage(std::uint32_t message, std::int64_t wParam,

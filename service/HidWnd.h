@@ -7,6 +7,7 @@
 #include "device/USBDriver.h"
 #include "foreground/Foreground.h"
 #include "platform/BusWindow.h"
+#include "platform/SystemSleepWatch.h"
 #include "service/ForegroundStatus.h"
 #include "service/ServiceContext.h"
 
@@ -111,6 +112,9 @@ private:
     void ShowOsd(const std::u16string& text);
     void StartTrayProgram();
     void postPlugToFrameAndCloseDialogs(bool plugged);
+    // The machine woke up: a keyboard that stayed attached may have lost its
+    // active slot and lighting while it slept.
+    void OnResume();
 
     // The loading window while an upload runs.
     void showLoadingWindow();
@@ -130,6 +134,7 @@ private:
     std::unique_ptr<ForegroundSource> foreground_; // keeps its desktop connection
     bool watchingForeground_ = false;              // while the keyboard is plugged in
     std::unique_ptr<ForegroundStatus> foregroundStatus_; // answers `vornikctl status`
+    std::unique_ptr<SystemSleepWatch> sleepWatch_;
     std::int32_t heldFunction_ = 0;  // function 0x161..0x163 left pending by a key press
     std::int32_t savedProfile_ = -1; // slot to return to after a temporary switch
 };

@@ -1,4 +1,5 @@
-// The keyboard arrived or went away: one run per interface of the keyboard.
+// The keyboard arrived or went away (one run per interface of the keyboard),
+// or stayed attached while the machine slept.
 #include "base/Utf16.h"
 #include "base/WindowMessages.h"
 #include "config/Settings.h"
@@ -51,6 +52,26 @@ std::int64_t CHidWnd::OnDevicePlug(std::int64_t arrival, std::int64_t plugged) {
     if (context_.keyboardStatus)
         context_.keyboardStatus->set(plugged ? KeyboardPresence::Attached : KeyboardPresence::None);
     return 0;
+}
+
+void CHidWnd::OnResume() {
+    // A keyboard unplugged during the sleep is reported by the link as any
+    // other that goes, and one plugged in as any that arrives.
+    if (settings_.plug == 0 || driver_.interfaces().empty())
+        return;
+    const auto version = commands_.GetFirmwareVersion();
+    const std::optional<int> active = commands_.GetActiveProfile();
+    if (!active) {
+        qCInfo(lcService) << "the keyboard did not answer after the machine woke up";
+        return;
+    }
+    qCInfo(lcService) << "the machine woke up; the keyboard, firmware" << version.text.c_str()
+                      << "has slot" << *active << "active, the service slot"
+                      << settings_.ProfileIndex;
+    // A keyboard that lost power keeps what its slots hold, but starts again
+    // on slot 0 with the lighting it was made with.
+    if (*active != settings_.ProfileIndex)
+        SwitchProfileOnDevice(settings_.ProfileIndex);
 }
 
 } // namespace vornik

@@ -20,6 +20,7 @@ struct Verb {
 const Verb kVerbs[] = {
     {"plug", "", "the keyboard arrives: its five interfaces open"},
     {"unplug", "", "the keyboard goes: its interfaces close"},
+    {"power-cycle", "", "power lost and back: slot 0 active, lighting as made, slots kept"},
     {"fn-profile", "SLOT", "profile chosen with the Fn keys (0D 03 slot; slot 0 is sent as 6)"},
     {"effect", "N", "lighting effect changed on the keyboard"},
     {"option", "N", "lighting option changed on the keyboard"},
@@ -117,6 +118,8 @@ ParsedControl parseControl(const std::vector<std::string>& words) {
         return simple(Kind::Plug);
     if (verb == "unplug")
         return simple(Kind::Unplug);
+    if (verb == "power-cycle")
+        return simple(Kind::PowerCycle);
     if (verb == "state")
         return simple(Kind::State);
     if (verb == "log")

@@ -13,7 +13,7 @@ namespace vornik::kbsim {
 // Keyboard-side actions change the state as the keyboard would and give the
 // input report it sends about them.
 struct ControlRequest {
-    enum class Kind { Plug, Unplug, State, Log, Reset, Input };
+    enum class Kind { Plug, Unplug, PowerCycle, State, Log, Reset, Input };
     Kind kind = Kind::State;
     std::vector<std::uint8_t> report; // for Input: what the keyboard sends
 };

@@ -327,6 +327,15 @@ void SimServer::unplug() {
         port->unplugged();
 }
 
+void SimServer::powerCycle() {
+    // What the slots hold survives; what only runs does not.
+    const KeyboardState factory = factoryState(options_.defaultKeymap);
+    state_.activeSlot = factory.activeSlot;
+    state_.effect = factory.effect;
+    state_.option = factory.option;
+    state_.brightness = factory.brightness;
+}
+
 void SimServer::resetKeyboard() {
     const bool plugged = state_.plugged;
     state_ = factoryState(options_.defaultKeymap);
@@ -351,6 +360,9 @@ std::string SimServer::control(const std::string& command, bool& ok) {
     case Kind::Unplug:
         unplug();
         return "unplugged";
+    case Kind::PowerCycle:
+        powerCycle();
+        return "power cycled";
     case Kind::State:
         return toJson(state_, protocol_.violations());
     case Kind::Log: {

@@ -93,6 +93,8 @@ private:
     std::uint16_t usageOf(std::uint16_t handle) const;
     void flushLog();
     void resetKeyboard();
+    // Power lost and back while the keyboard stays attached.
+    void powerCycle();
     // Runs the tasks that are due; the time until the next one, -1 for none.
     int runDueTasks();
 

@@ -39,7 +39,7 @@ _vornik_kbsim() {
             [ "$word" = --socket ] && words=$((words - 2))
         done
         if [ "$words" -eq 2 ]; then
-            COMPREPLY=($(compgen -W "--socket plug unplug fn-profile effect option brightness
+            COMPREPLY=($(compgen -W "--socket plug unplug power-cycle fn-profile effect option brightness
                                      key computer-key state-report toggle input state log
                                      reset" -- "$cur"))
         elif [ "$words" -eq 3 ]; then

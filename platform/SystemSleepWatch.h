@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+namespace vornik {
+
+// The machine's sleeps, as logind announces them on the system bus
+// (org.freedesktop.login1.Manager.PrepareForSleep): `sleeping` before the
+// machine suspends or hibernates, `resumed` once it has woken up. Without a
+// system bus, or without logind on it, neither is ever said.
+class SystemSleepWatch : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SystemSleepWatch(QObject* parent = nullptr);
+
+    // Whether the system bus took the subscription.
+    [[nodiscard]] bool watching() const { return watching_; }
+
+Q_SIGNALS:
+    void sleeping();
+    void resumed();
+
+private Q_SLOTS:
+    void prepareForSleep(bool start);
+
+private:
+    bool watching_ = false;
+};
+
+} // namespace vornik
