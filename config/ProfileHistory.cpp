@@ -17,7 +17,7 @@ const std::uint8_t* bytesOf(const PROFILE_DATA& profile) {
 
 } // namespace
 
-void ProfileHistory::record(const PROFILE_DATA& before, const PROFILE_DATA& after,
+bool ProfileHistory::record(const PROFILE_DATA& before, const PROFILE_DATA& after,
                             std::u16string label) {
     const std::uint8_t* old = bytesOf(before);
     const std::uint8_t* now = bytesOf(after);
@@ -38,11 +38,12 @@ void ProfileHistory::record(const PROFILE_DATA& before, const PROFILE_DATA& afte
         i = end;
     }
     if (step.changes.empty())
-        return;
+        return false;
     done_.push_back(std::move(step));
     if (done_.size() > kMostSteps)
         done_.erase(done_.begin());
     undone_.clear();
+    return true;
 }
 
 std::u16string ProfileHistory::undoLabel() const {

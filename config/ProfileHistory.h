@@ -20,8 +20,8 @@ public:
 
     // Records the change from `before` to `after` as one step called
     // `label` ("Assign Macro 1 to F1"), and forgets the steps undone so far.
-    // A change that changes nothing is no step.
-    void record(const PROFILE_DATA& before, const PROFILE_DATA& after, std::u16string label);
+    // A change that changes nothing is no step: false.
+    bool record(const PROFILE_DATA& before, const PROFILE_DATA& after, std::u16string label);
 
     [[nodiscard]] bool canUndo() const { return !done_.empty(); }
     [[nodiscard]] bool canRedo() const { return !undone_.empty(); }

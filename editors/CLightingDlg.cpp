@@ -337,6 +337,7 @@ std::int64_t CLightingDlg::windowMessage(std::uint32_t message, std::int64_t wPa
             if (command.id == kHighBrightness) {
                 CloseMenu();
                 editing_.ToggleHighBrightness();
+                context_.steps.userChanged();
                 Show();
             }
             break;
@@ -351,6 +352,7 @@ std::int64_t CLightingDlg::windowMessage(std::uint32_t message, std::int64_t wPa
         if (menu_) {
             CloseMenu();
             editing_.ChooseEffect(highWord(wParam));
+            context_.steps.userChanged();
             Show();
         }
         return 0;
@@ -398,6 +400,7 @@ void CLightingDlg::OnCommand(int id) {
             return;
         }
     }
+    context_.steps.userChanged();
     Show();
 }
 
@@ -442,6 +445,7 @@ void CLightingDlg::ReadColourBoxes() {
     const auto component = [](const CClrEdit& box) { return box.text().toInt(); };
     editing_.TypeColour(component(*colourBoxes_[0]), component(*colourBoxes_[1]),
                         component(*colourBoxes_[2]));
+    context_.steps.userChanged();
     Show();
 }
 
@@ -449,8 +453,10 @@ void CLightingDlg::PickFromPalette(QPoint at) {
     if (!kPalette.contains(at) || !background_.valid(at))
         return;
     const QRgb pixel = background_.pixel(at);
-    if (editing_.PickColour(colourOf(qRed(pixel), qGreen(pixel), qBlue(pixel))))
+    if (editing_.PickColour(colourOf(qRed(pixel), qGreen(pixel), qBlue(pixel)))) {
+        context_.steps.userChanged();
         Show();
+    }
 }
 
 void CLightingDlg::Show() {

@@ -6,6 +6,7 @@
 #include "controls/CWarningDlg.h"
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
+#include "controls/HistoryShortcuts.h"
 #include "controls/QtText.h"
 #include "controls/SkinImage.h"
 #include "editors/CKeyAssignmentDlg.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace vornik {
 
@@ -224,6 +226,8 @@ CMacroDlg::CMacroDlg(EditorContext context, QWidget& page, Clock& clock, TimerFa
         ClampEdits();
     });
     insertTimer_ = timers.create([this] { UpdateInsertButton(); });
+    AddHistoryShortcuts(
+        *this, [this] { StepDraft(false); }, [this] { StepDraft(true); });
     Refresh();
     hide();
 }
@@ -357,6 +361,20 @@ void CMacroDlg::DrawLabels() {
 
 void CMacroDlg::LoadMacro(const MacroData& macro) {
     editing_.LoadMacro(macro);
+    history_.clear();
+}
+
+template <typename Edit> void CMacroDlg::Edited(Edit&& edit) {
+    const MacroData before = editing_.macro();
+    std::forward<Edit>(edit)();
+    history_.record(before, editing_.macro());
+}
+
+void CMacroDlg::StepDraft(bool forward) {
+    if (editing_.recording())
+        return;
+    if (forward ? history_.redo(editing_.macro()) : history_.undo(editing_.macro()))
+        Refresh();
 }
 
 void CMacroDlg::Refresh() {
@@ -428,8 +446,8 @@ void CMacroDlg::SelectLines(const std::vector<std::size_t>& lines,
 
 void CMacroDlg::MoveSelectedLines(bool up) {
     const std::vector<std::size_t> selected = SelectedLines();
-    const std::vector<std::size_t> moved =
-        up ? editing_.MoveUp(selected) : editing_.MoveDown(selected);
+    std::vector<std::size_t> moved;
+    Edited([&] { moved = up ? editing_.MoveUp(selected) : editing_.MoveDown(selected); });
     // The focus moves with its line; a focus outside the selection goes to
     // the first moved line.
     std::optional<std::size_t> focused;
@@ -451,7 +469,9 @@ void CMacroDlg::Paste() {
     std::optional<std::size_t> after = FocusedLine();
     if (after && SelectedLines().size() != 1)
         after = static_cast<std::size_t>(list_->count() - 1);
-    if (editing_.Paste(after))
+    bool pasted = false;
+    Edited([&] { pasted = editing_.Paste(after); });
+    if (pasted)
         Redisplay();
 }
 
@@ -500,7 +520,7 @@ void CMacroDlg::OnCommand(int id) {
         list_->clearSelection();
         break;
     case kDelete:
-        editing_.Delete(SelectedLines());
+        Edited([this] { editing_.Delete(SelectedLines()); });
         Redisplay();
         break;
     case kCopy:
@@ -533,6 +553,7 @@ void CMacroDlg::Record() {
     // Recording needs a name; without one the macro stays as it is.
     if (name.isEmpty())
         return;
+    beforeRecording_ = editing_.macro();
     editing_.StartRecording();
     editing_.macro().name = name.toStdU16String();
     control(kRecord).SetCheck(true);
@@ -557,6 +578,8 @@ void CMacroDlg::Stop() {
 }
 
 void CMacroDlg::EndRecording() {
+    if (beforeRecording_)
+        history_.record(*std::exchange(beforeRecording_, std::nullopt), editing_.macro());
     control(kRecord).SetCheck(false);
     control(kStop).SetCheck(true);
     EnableRecordingLocks(true);
@@ -631,19 +654,21 @@ void CMacroDlg::SetDelay() {
             return;
         }
     }
-    editing_.SetDelay(SelectedLines(), static_cast<std::uint16_t>(value));
+    Edited([&] { editing_.SetDelay(SelectedLines(), static_cast<std::uint16_t>(value)); });
     Redisplay();
 }
 
 void CMacroDlg::ChooseRepeat(int id) {
     for (const int choice : {kRepeat, kRepeat2, kRepeat3})
         control(choice).SetCheck(choice == id);
-    MacroData& macro = editing_.macro();
-    if (id == kRepeat)
-        macro.repeat = static_cast<std::uint16_t>(
-            std::clamp(repeatEdit_->text().toInt(), 1, int{kMaxRepeatCount}));
-    else
-        macro.repeat = id == kRepeat2 ? kRepeatUntilReleased : kRepeatToggle;
+    Edited([&] {
+        MacroData& macro = editing_.macro();
+        if (id == kRepeat)
+            macro.repeat = static_cast<std::uint16_t>(
+                std::clamp(repeatEdit_->text().toInt(), 1, int{kMaxRepeatCount}));
+        else
+            macro.repeat = id == kRepeat2 ? kRepeatUntilReleased : kRepeatToggle;
+    });
 }
 
 void CMacroDlg::InsertKeyStroke() {
@@ -652,7 +677,9 @@ void CMacroDlg::InsertKeyStroke() {
     CKeyAssignmentDlg dialog(context_, this, frameGeometry());
     if (dialog.DoModal() != 1)
         return;
-    if (editing_.InsertKeyStroke(FocusedLine(), dialog.capturedKeyCode()))
+    bool inserted = false;
+    Edited([&] { inserted = editing_.InsertKeyStroke(FocusedLine(), dialog.capturedKeyCode()); });
+    if (inserted)
         Redisplay();
 }
 

@@ -7,6 +7,7 @@
 #include "editors/CMacroListBox.h"
 #include "editors/EditorContext.h"
 #include "editors/HookBinding.h"
+#include "editors/MacroDraftHistory.h"
 #include "editors/MacroEditing.h"
 
 #include <QImage>
@@ -72,6 +73,10 @@ private:
     void Paste();
     void ClampEdits();
     void UpdateInsertButton();
+    // Runs an edit of the macro as one step of the editor's history.
+    template <typename Edit> void Edited(Edit&& edit);
+    // Undo (false) or redo (true); refused while recording, which takes every key.
+    void StepDraft(bool forward);
     [[nodiscard]] std::vector<std::size_t> SelectedLines() const;
     [[nodiscard]] std::optional<std::size_t> FocusedLine() const;
     [[nodiscard]] bool PointerOnStop() const;
@@ -81,6 +86,8 @@ private:
     EditorContext context_;
     QPointer<QWidget> page_;
     MacroEditing editing_;
+    MacroDraftHistory history_;
+    std::optional<MacroData> beforeRecording_;
     HookBinding hook_;    // keyboard and mouse
     HookBinding keyHook_; // the second set, for keys only
     QImage background_;

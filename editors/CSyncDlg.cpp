@@ -120,6 +120,7 @@ std::int64_t CSyncDlg::windowMessage(std::uint32_t message, std::int64_t wParam,
     } else if (id == kReset && links_) {
         *links_ = {};
         FillLabels();
+        context_.steps.userChanged();
     } else if (id == kOk || id == kCancel) {
         Close();
     }
@@ -134,6 +135,7 @@ void CSyncDlg::ChooseProgram(std::size_t link) {
         return;
     setFieldText((*links_)[link], program->toStdU16String());
     FillLabels();
+    context_.steps.userChanged();
 }
 
 void CSyncDlg::Close() {

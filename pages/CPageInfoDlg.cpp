@@ -12,6 +12,7 @@
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
 #include "controls/DialogKeys.h"
+#include "controls/HistoryShortcuts.h"
 #include "controls/MaskOutline.h"
 #include "controls/QtText.h"
 #include "controls/ReceiverBusWindow.h"
@@ -33,11 +34,13 @@
 #include "pages/PageFileDialogs.h"
 #include "pages/PageMessages.h"
 #include "pages/ProfileTransfer.h"
+#include "pages/StepNames.h"
 #include "platform/BusWindow.h"
 #include "platform/Folders.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/WindowDirectory.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -83,6 +86,8 @@ CPageInfoDlg::CPageInfoDlg(PageLibrary& library, QWidget& holder, BusWindow* fra
     LoadSettingsBlocks();
     loadDescription(library_.documents.strings, library_.documents.folder, "Strings.xml");
     CreateControls();
+    AddHistoryShortcuts(
+        *this, [this] { undoStep(); }, [this] { redoStep(); });
     SelectProfile(working_->ProfileIndex);
     control(page::kApply).setEnabled(true);
     StartTrayProgram();
@@ -100,8 +105,8 @@ CPageInfoDlg::CPageInfoDlg(PageLibrary& library, QWidget& holder, BusWindow* fra
 CPageInfoDlg::~CPageInfoDlg() = default;
 
 EditorContext CPageInfoDlg::editorContext() {
-    return {library_.documents, library_.skins, keyNames_, library_.editorOpen,
-            library_.dataFolder};
+    return {library_.documents,  library_.skins,      keyNames_,
+            library_.editorOpen, library_.dataFolder, *this};
 }
 
 CKeyAssignmentDlg& CPageInfoDlg::keyAssignment() {
@@ -238,6 +243,7 @@ void CPageInfoDlg::SelectProfile(std::size_t profile) {
     }
     working_->ProfileIndex = static_cast<std::uint8_t>(profile);
     ReadNormalisedProfile(profile, working_->active);
+    RebaseHistory();
 
     for (std::size_t slot = 0; slot < kProfileSlotCount; ++slot)
         control(page::kFirstProfile + static_cast<int>(slot)).SetCheck(slot == profile);
@@ -259,14 +265,14 @@ void CPageInfoDlg::ReadNormalisedProfile(std::size_t profile, PROFILE_DATA& data
 void CPageInfoDlg::Save(bool reset) {
     windows::postToService(msg::kShowLoading, 0, 0);
     WriteSettings(library_.dataFolder, *working_);
-    const bool imported = std::exchange(imported_, false);
+    const bool lighting = std::exchange(lightingToSave_, false);
     *scratch_ = working_->active;
     const std::u16string_view name =
         fieldText(working_->profiles[working_->ProfileIndex].ProfileName);
     WriteProfileFile(library_.dataFolder, name, {}, *scratch_);
-    if (imported)
+    if (lighting)
         WriteProfileLighting(library_.dataFolder, name, {}, *scratch_);
-    windows::postToService(msg::kUploadProfile, imported ? 1 : 0, reset ? 1 : 0);
+    windows::postToService(msg::kUploadProfile, lighting ? 1 : 0, reset ? 1 : 0);
     *saved_ = *working_;
 }
 
@@ -283,16 +289,19 @@ bool CPageInfoDlg::HasUnsavedChanges() {
 void CPageInfoDlg::CheckUnsavedChanges() {
     if (!HasUnsavedChanges())
         return;
-    if (ShowWarning(kUnsavedChangesWarning) == kWarningAgreed)
+    if (ShowWarning(kUnsavedChangesWarning) == kWarningAgreed) {
         Save(false);
-    else
+    } else {
         *working_ = *saved_;
+        RebaseHistory();
+    }
 }
 
 void CPageInfoDlg::ResetProfile() {
     const std::size_t profile = working_->ProfileIndex;
     DefaultProfileData(working_->active, true, profile);
     working_->active.lightInfo.colour = kSlotLighting[profile].colour;
+    RecordStep(HistoryText(skinStrings(library_.documents), u"RESET"));
     RenameProfile(utf8ToUtf16("Profile " + std::to_string(profile)));
     EnableKeyFunctionButtons(false);
     ClearSelectedKey();
@@ -313,7 +322,9 @@ void CPageInfoDlg::ImportProfile() {
     // Nothing is written until the next save, which then tells the service.
     ImportProfileFile(file->toStdString(), working_->active);
     RefreshPage();
-    imported_ = true;
+    lightingToSave_ = true;
+    const QString fileName = QFileInfo(*file).fileName();
+    RecordStep(HistoryText(skinStrings(library_.documents), u"IMPORT", fileName.toStdU16String()));
 }
 
 void CPageInfoDlg::RenameProfile(std::u16string_view name) {
@@ -346,6 +357,7 @@ void CPageInfoDlg::AddLinkedProgram() {
         return;
     setFieldText(*free, program->toStdU16String());
     RefreshLinkButtons();
+    RecordStep();
 }
 
 void CPageInfoDlg::RemoveLinkedProgram() {
@@ -359,6 +371,7 @@ void CPageInfoDlg::RemoveLinkedProgram() {
         link = {};
         button.SetCheck(false);
         RefreshLinkButtons();
+        RecordStep();
         return;
     }
 }
@@ -376,8 +389,10 @@ void CPageInfoDlg::ChooseLaunchProgram() {
     control(page::kFunctionText).SetText(program->left(kShownPathLength), 0);
     const std::u16string path = program->toStdU16String();
     if (selectedKey_ && AssignFunction(working_->active.keys[*selectedKey_], fn::LaunchProgram,
-                                       FunctionArguments::program(path)))
+                                       FunctionArguments::program(path))) {
         SelectKey(*selectedKey_);
+        RecordStep();
+    }
 }
 
 void CPageInfoDlg::OpenKeyAssignment() {
@@ -426,6 +441,7 @@ void CPageInfoDlg::OpenLinkedPrograms() {
 void CPageInfoDlg::OpenLightingEditor() {
     // What was changed without Apply last time is gone.
     working_->active.lightInfo = saved_->active.lightInfo;
+    RebaseHistory();
     CLightingDlg& editor = lighting();
     editor.Refresh();
     editor.move(0, 0);
@@ -557,6 +573,7 @@ std::int64_t CPageInfoDlg::OnPageMessage(std::uint32_t message, std::int64_t wPa
         return 0;
     case pm::kEffectChanged:
         light.effect = savedLight.effect = static_cast<std::uint8_t>(lParam);
+        RebaseHistory();
         if (lighting_) {
             lighting_->SetEffect(light.effect);
             lighting_->SetColourSet(light.colourSet);
@@ -568,9 +585,11 @@ std::int64_t CPageInfoDlg::OnPageMessage(std::uint32_t message, std::int64_t wPa
         return 0;
     case pm::kOptionChanged:
         light.option = static_cast<std::uint8_t>(lParam);
+        RebaseHistory();
         return 0;
     case pm::kBrightnessChanged:
         light.brightness = savedLight.brightness = static_cast<std::uint8_t>(lParam);
+        RebaseHistory();
         if (lighting_)
             lighting_->SetBrightness(light.brightness);
         return 0;
@@ -583,6 +602,7 @@ std::int64_t CPageInfoDlg::OnPageMessage(std::uint32_t message, std::int64_t wPa
         return 1;
     case pm::kDefaultLightColour:
         light.colour = kSlotLighting[current].colour;
+        RebaseHistory();
         return 0;
     case pm::kLightSaved:
         SaveLightSettings();
@@ -593,6 +613,7 @@ std::int64_t CPageInfoDlg::OnPageMessage(std::uint32_t message, std::int64_t wPa
         SelectProfile(static_cast<std::size_t>(lParam));
         if (wParam != pm::kKeepLightValue) {
             light.highBrightness = savedLight.highBrightness = static_cast<std::uint32_t>(wParam);
+            RebaseHistory();
             if (lighting_)
                 lighting_->Attach(working_->active);
         }
@@ -622,6 +643,7 @@ void CPageInfoDlg::AssignToSelectedKey(std::uint32_t code, std::int64_t how) {
         AssignFunction(record, code, {});
     }
     SelectKey(*selectedKey_);
+    RecordStep();
 }
 
 void CPageInfoDlg::RestoreKey(std::size_t profile, std::size_t keyIndex, bool keepRecord) {
@@ -631,6 +653,7 @@ void CPageInfoDlg::RestoreKey(std::size_t profile, std::size_t keyIndex, bool ke
         working_->active.keys[keyIndex] = scratch_->keys[keyIndex];
         RefreshKeyLook(keyIndex);
     }
+    RebaseHistory();
 }
 
 void CPageInfoDlg::SaveLightSettings() {
@@ -640,7 +663,7 @@ void CPageInfoDlg::SaveLightSettings() {
                          working_->active);
     windows::postToService(page::msg::kLightSaved, working_->ProfileIndex, 0);
     saved_->active.lightInfo = working_->active.lightInfo;
-    imported_ = false;
+    lightingToSave_ = false;
 }
 
 void CPageInfoDlg::OnCommand(int id) {
@@ -724,6 +747,12 @@ void CPageInfoDlg::OnCommand(int id) {
     case page::kBacklight:
         OpenLightingEditor();
         break;
+    case page::kUndo:
+        undoStep();
+        break;
+    case page::kRedo:
+        redoStep();
+        break;
     case page::kPrevious:
         PostToHolder(kHolderSwitchDevice, 0, -1);
         break;
@@ -733,6 +762,74 @@ void CPageInfoDlg::OnCommand(int id) {
     default:
         break;
     }
+}
+
+void CPageInfoDlg::userChanged() {
+    RecordStep();
+}
+
+void CPageInfoDlg::undoStep() {
+    TakeStep(false);
+}
+
+void CPageInfoDlg::redoStep() {
+    TakeStep(true);
+}
+
+void CPageInfoDlg::RecordStep(std::u16string label) {
+    if (label.empty())
+        label = DescribeStep(history_.mark(), working_->active, skinStrings(library_.documents),
+                             keyNames_);
+    if (history_.record(working_->ProfileIndex, working_->active, std::move(label)))
+        RefreshHistoryButtons();
+}
+
+void CPageInfoDlg::RebaseHistory() {
+    history_.rebase(working_->active);
+    RefreshHistoryButtons();
+}
+
+bool CPageInfoDlg::HistoryLocked() const {
+    return (macroEditor_ && macroEditor_->recording()) ||
+           (keyAssignment_ && keyAssignment_->isVisible());
+}
+
+void CPageInfoDlg::TakeStep(bool forward) {
+    if (HistoryLocked())
+        return;
+    const std::size_t profile = working_->ProfileIndex;
+    PROFILE_DATA& working = working_->active;
+    *scratch_ = working;
+    if (!(forward ? history_.redo(profile, working) : history_.undo(profile, working)))
+        return;
+    if (std::memcmp(&scratch_->lightInfo, &working.lightInfo, sizeof(working.lightInfo)) != 0 ||
+        std::memcmp(&scratch_->colourSets, &working.colourSets, sizeof(working.colourSets)) != 0)
+        lightingToSave_ = true;
+    ShowSteppedProfile();
+}
+
+void CPageInfoDlg::ShowSteppedProfile() {
+    RefreshPage();
+    if (selectedKey_)
+        SelectKey(*selectedKey_);
+    if (lighting_ && lighting_->isVisible())
+        lighting_->Refresh();
+    if (linkedPrograms_ && linkedPrograms_->isVisible())
+        linkedPrograms_->Show(working_->active.LinkExe);
+    RefreshHistoryButtons();
+}
+
+void CPageInfoDlg::RefreshHistoryButtons() {
+    const ProfileHistory& history = history_.of(working_->ProfileIndex);
+    MarkupDoc& strings = skinStrings(library_.documents);
+    CBitmapBtn& undo = control(page::kUndo);
+    undo.setEnabled(history.canUndo());
+    undo.SetTooltip(qText(history.canUndo() ? HistoryText(strings, u"UNDO", history.undoLabel())
+                                            : HistoryText(strings, u"NO_UNDO")));
+    CBitmapBtn& redo = control(page::kRedo);
+    redo.setEnabled(history.canRedo());
+    redo.SetTooltip(qText(history.canRedo() ? HistoryText(strings, u"REDO", history.redoLabel())
+                                            : HistoryText(strings, u"NO_REDO")));
 }
 
 void CPageInfoDlg::showEvent(QShowEvent* event) {

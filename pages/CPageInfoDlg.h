@@ -5,9 +5,11 @@
 #include "controls/MessageWindow.h"
 #include "controls/WindowDrag.h"
 #include "editors/EditorContext.h"
+#include "editors/UserSteps.h"
 #include "keys/KeyNames.h"
 #include "markup/MarkupDoc.h"
 #include "pages/PageControls.h"
+#include "pages/PageHistory.h"
 #include "pages/PageLibrary.h"
 #include "pages/PageSkin.h"
 
@@ -33,8 +35,10 @@ class CSyncDlg;
 // The settings page inside the main frame: the keyboard with one button per
 // key, the profile tabs and the buttons that act on the selected key. It is
 // a child of the frame's widget (its holder) and asks the holder to close or
-// to switch devices with numbered messages.
-class CPageInfoDlg : public QWidget, public MessageReceiver {
+// to switch devices with numbered messages. Every change the user makes to
+// the working profile, here or in an editor, is a step of that profile's
+// undo history.
+class CPageInfoDlg : public QWidget, public MessageReceiver, public UserSteps {
 public:
     // Builds and initialises the page; `frameWindow` is the frame's
     // top-level bus window the page's own bus window belongs to (none: the
@@ -69,6 +73,12 @@ public:
     // The lighting editor over the page, on the lighting last saved.
     void OpenLightingEditor();
 
+    // Undo and redo: the buttons, Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y. Refused
+    // while keys are being recorded or captured, which take every key.
+    void userChanged() override;
+    void undoStep() override;
+    void redoStep() override;
+
     [[nodiscard]] QWidget* holder() const { return holder_; }
 
     std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
@@ -100,6 +110,17 @@ private:
     // Shows a warning of `kind` over the page; 1 when the user agreed.
     int ShowWarning(int kind);
     void PostToHolder(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
+
+    // The history: a user's change becomes a step named `label` (none: by
+    // what changed); anything else that changes the working profile only
+    // moves the history's mark along.
+    void RecordStep(std::u16string label = {});
+    void RebaseHistory();
+    void TakeStep(bool forward);
+    [[nodiscard]] bool HistoryLocked() const;
+    // Shows the working profile after an undo or redo, in the page and the open editors.
+    void ShowSteppedProfile();
+    void RefreshHistoryButtons();
 
     void EnableKeyButtons(bool enable);
     void EnableKeyFunctionButtons(bool enable);
@@ -136,8 +157,11 @@ private:
     std::unique_ptr<SETTING_INFO> working_ = std::make_unique<SETTING_INFO>();
     std::unique_ptr<SETTING_INFO> saved_ = std::make_unique<SETTING_INFO>();
     std::unique_ptr<PROFILE_DATA> scratch_ = std::make_unique<PROFILE_DATA>();
-    // A profile file was imported since the last save.
-    bool imported_ = false;
+    // The lighting changed other than through the lighting editor's Apply
+    // (a profile file imported, a lighting step undone or redone): the next
+    // save writes it and has the service send it too.
+    bool lightingToSave_ = false;
+    PageHistory history_;
 
     std::map<int, std::unique_ptr<CBitmapBtn>> controls_;
     std::array<std::unique_ptr<CBitmapBtn>, kKeyCount> keys_;

@@ -34,6 +34,8 @@ enum ControlId : int {
     kNext,
     kNewLink,
     kDeleteLink,
+    kUndo,
+    kRedo,
     kFirstProfile = 1100, // + profile slot
     kFirstLink = 1200,    // + link slot
     kFirstKey = 2000,     // + key index
@@ -70,6 +72,8 @@ inline constexpr std::array kPlainControls = {
     ControlEntry{kImport, u"MAIN", u"BUTTON_IMPORT", u"IMPORT"},
     ControlEntry{kPrevious, u"MAIN", u"BUTTON_PREVIOUS", u""},
     ControlEntry{kNext, u"MAIN", u"BUTTON_NEXT", u""},
+    ControlEntry{kUndo, u"MAIN", u"BUTTON_UNDO", u""},
+    ControlEntry{kRedo, u"MAIN", u"BUTTON_REDO", u""},
     ControlEntry{kNewLink, u"SYNC_PROGRAM", u"BUTTON_NEW", u""},
     ControlEntry{kDeleteLink, u"SYNC_PROGRAM", u"BUTTON_DELETE", u""},
 };

@@ -822,6 +822,28 @@ void drawGlyph(QPainter& painter, Glyph glyph, const QRectF& area, const QColor&
                                          << tip + QPointF(w * 0.18, h * 0.2));
         break;
     }
+    case Glyph::Undo:
+    case Glyph::Redo: {
+        // An arrow pointing back that turns down on its right (undo); redo
+        // is its mirror image.
+        if (glyph == Glyph::Redo) {
+            painter.translate(c);
+            painter.scale(-1, 1);
+            painter.translate(-c);
+        }
+        const QPointF tip(area.left() + w * 0.16, c.y() - h * 0.14);
+        const qreal radius = h * 0.2;
+        const QPointF turn(c.x() + w * 0.1, tip.y());
+        QPainterPath arrow;
+        arrow.moveTo(tip);
+        arrow.lineTo(turn);
+        arrow.arcTo(QRectF(turn.x() - radius, turn.y(), 2 * radius, 2 * radius), 90, -180);
+        arrow.lineTo(area.left() + w * 0.34, turn.y() + 2 * radius);
+        painter.drawPath(arrow);
+        painter.drawPolyline(QPolygonF() << tip + QPointF(w * 0.15, -h * 0.15) << tip
+                                         << tip + QPointF(w * 0.15, h * 0.15));
+        break;
+    }
     case Glyph::Bulb:
         painter.drawEllipse(QRectF(c.x() - w * 0.3, area.top(), w * 0.6, h * 0.62));
         painter.drawLine(QPointF(c.x() - w * 0.15, area.bottom() - h * 0.22),

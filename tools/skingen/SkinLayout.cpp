@@ -62,6 +62,10 @@ SkinLayout skinLayout(KeyLayout layout) {
         onMain(page.add(main, QStringLiteral("BUTTON_PROFILE_%1").arg(profile),
                         profile < 2 ? box(28 + profile * 126, 70, 118, 36) : QRect(), Look::Tab));
     onMain(page.add(main, "BUTTON_MANAGE", QRect(), Look::Push));
+    // Undo and redo sit before the profile's own buttons; the page names the
+    // step in their tooltips.
+    onMain(page.add(main, "BUTTON_UNDO", box(742, 70, 36, 36), Look::Icon, "Undo", Glyph::Undo));
+    onMain(page.add(main, "BUTTON_REDO", box(784, 70, 36, 36), Look::Icon, "Redo", Glyph::Redo));
     onMain(page.add(main, "BUTTON_RESET", box(828, 70, 104, 36), Look::Push,
                     "Give this profile its factory settings"));
     onMain(page.add(main, "BUTTON_IMPORT", box(938, 70, 104, 36), Look::Push,

@@ -54,6 +54,8 @@ enum class Glyph {
     Launch,
     Block,
     Restore,
+    Undo,
+    Redo,
     Bulb,
     Link,
 };

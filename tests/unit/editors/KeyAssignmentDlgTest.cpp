@@ -5,6 +5,7 @@
 #include "editors/CKeyAssignmentDlg.h"
 #include "keys/KeyboardLayout.h"
 #include "markup/DescriptionFiles.h"
+#include "tests/unit/editors/CountingSteps.h"
 #include "tests/unit/editors/SkinWithoutHook.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,8 @@ protected:
     KeyNames names{kDevice / "table.xml", systemKeyboardLayout()};
     EditorOpenFlag editorOpen;
     std::filesystem::path dataFolder = std::filesystem::temp_directory_path();
-    EditorContext context{documents, skins, names, editorOpen, dataFolder};
+    test::CountingSteps steps;
+    EditorContext context{documents, skins, names, editorOpen, dataFolder, steps};
     RecordingPage page;
 };
 

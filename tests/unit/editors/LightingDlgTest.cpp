@@ -7,6 +7,7 @@
 #include "editors/CLightingDlg.h"
 #include "keys/KeyboardLayout.h"
 #include "markup/DescriptionFiles.h"
+#include "tests/unit/editors/CountingSteps.h"
 #include "tests/unit/editors/SkinWithoutHook.h"
 
 #include <QLineEdit>
@@ -54,7 +55,7 @@ protected:
         light.allKeyColour = 0xFF0000;
         setFieldText(profile->colourSets[0].setName, u"DEFAULT");
         editor = std::make_unique<CLightingDlg>(
-            EditorContext{documents, skins, names, editorOpen, dataFolder}, page, timers);
+            EditorContext{documents, skins, names, editorOpen, dataFolder, steps}, page, timers);
         editor->Attach(*profile);
         editor->Refresh();
         page.show();
@@ -102,6 +103,7 @@ protected:
     MarkupDoc skins;
     KeyNames names{kDevice / "table.xml", systemKeyboardLayout()};
     EditorOpenFlag editorOpen;
+    test::CountingSteps steps;
     ManualTimers timers;
     RecordingPage page;
     std::unique_ptr<PROFILE_DATA> profile = std::make_unique<PROFILE_DATA>();

@@ -6,6 +6,7 @@
 #include "keys/KeyboardLayout.h"
 #include "keys/MacroFile.h"
 #include "markup/DescriptionFiles.h"
+#include "tests/unit/editors/CountingSteps.h"
 #include "tests/unit/editors/SkinWithoutHook.h"
 
 #include <QApplication>
@@ -61,7 +62,8 @@ protected:
     }
     void SetUp() override {
         editorWindow = std::make_unique<CMacroDlg>(
-            EditorContext{documents, skins, names, editorOpen, dataFolder}, page, clock, timers);
+            EditorContext{documents, skins, names, editorOpen, dataFolder, steps}, page, clock,
+            timers);
         editorWindow->show();
     }
     CBitmapBtn& button(const char* name) {
@@ -110,6 +112,7 @@ protected:
     MarkupDoc skins;
     KeyNames names{kDevice / "table.xml", systemKeyboardLayout()};
     EditorOpenFlag editorOpen;
+    test::CountingSteps steps;
     ManualClock clock;
     ManualTimers timers;
     RecordingPage page;
@@ -282,6 +285,43 @@ TEST_F(MacroDlgTest, PasteGoesAfterTheLineMovedByTopOrBottom) {
         click("BUTTON_INSERTCOPY");
         EXPECT_EQ(codes(), c.pasted) << c.move;
     }
+}
+
+TEST_F(MacroDlgTest, CtrlZUndoesTheEditorsStepsAndCtrlYRedoesThemButNotWhileRecording) {
+    editorWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editorWindow.get()));
+    const auto key = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(editorWindow.get(), key, modifiers);
+        QCoreApplication::processEvents();
+    };
+    showFourEvents();
+    clickLine(1);
+    click("BUTTON_BOTTOM");
+    clickLine(0);
+    click("BUTTON_DELETE");
+    const std::vector<std::uint8_t> edited{0x06, 0x05, 0x07};
+    ASSERT_EQ(codes(), edited);
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(codes(), (std::vector<std::uint8_t>{0x04, 0x06, 0x05, 0x07}));
+    EXPECT_EQ(list().count(), 4);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(codes(), (std::vector<std::uint8_t>{0x04, 0x05, 0x06, 0x07}));
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(codes(), edited);
+
+    // A recording is one step; while it runs, the keys are the macro's.
+    click("BUTTON_RECORD");
+    report(0x41, 0);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(editorWindow->recording());
+    EXPECT_EQ(editorWindow->macro().eventCount(), 1u);
+    click("BUTTON_STOP");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(codes(), edited);
+    // The page's history is not the editor's.
+    EXPECT_EQ(steps.undos, 0);
 }
 
 TEST_F(MacroDlgTest, PasteWithoutAFocusedLineInsertsNothing) {
