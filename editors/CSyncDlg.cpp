@@ -23,9 +23,8 @@ namespace {
 
 constexpr std::u16string_view kWindow = u"SYNC_DLG";
 
-enum ControlId : int { kReset = 1, kOk, kCancel, kFirstChoose = 10, kFirstLabel = 20 };
+enum ControlId : int { kReset = 1, kOk, kCancel, kPick, kFirstChoose = 10, kFirstLabel = 20 };
 
-// The heading, drawn once into the background.
 const QRect kHeadingPlace(QPoint(35, 47), QPoint(345, 63));
 
 // The file name of a linked program: what follows its last separator of
@@ -39,7 +38,8 @@ QString fileNameOf(std::u16string_view path) {
 
 CSyncDlg::CSyncDlg(EditorContext context, QWidget& page)
     : QDialog(&page)
-    , context_(context) {
+    , context_(context)
+    , pick_([this](std::optional<QString> program) { Picked(std::move(program)); }) {
     // A dialog would be a window of its own; this one lies on the page.
     setWindowFlags(Qt::Widget);
     setObjectName(QStringLiteral("SYNC_DLG"));
@@ -65,16 +65,7 @@ void CSyncDlg::Build() {
     SetMaskRegion(*this, findResource(folder, maskName).value_or(folder / maskName));
 
     MarkupDoc& strings = skinStrings(context_.documents);
-    if (!background_.isNull()) {
-        QPainter painter(&background_);
-        QFont font(QStringLiteral("Tahoma"));
-        font.setPixelSize(15);
-        font.setWeight(QFont::Medium);
-        painter.setFont(font);
-        painter.setPen(QColor(191, 191, 191));
-        painter.drawText(kHeadingPlace, Qt::AlignLeft | Qt::AlignVCenter,
-                         qText(LookupText(strings, u"SYNC", u"SYNC1")));
-    }
+    heading_ = qText(LookupText(strings, u"SYNC", u"SYNC1"));
 
     const SkinButtonContext looks{background_, image(u"SYNC", u"MAIN_OVER"),
                                   image(u"SYNC", u"MAIN_DOWN"), background_};
@@ -86,6 +77,7 @@ void CSyncDlg::Build() {
         return *button;
     };
     make(kReset, u"BUTTON_RESET");
+    make(kPick, u"BUTTON_PICK").SetText(qText(LookupText(strings, u"SYNC", u"PICK")), 0);
     make(kOk, u"BUTTON_OK").SetText(qText(LookupText(strings, u"MAIN", u"OK")), 0);
     make(kCancel, u"BUTTON_CANCEL").SetText(qText(LookupText(strings, u"MAIN", u"CANCEL")), 0);
     for (int link = 0; link < static_cast<int>(kLinkCount); ++link) {
@@ -107,6 +99,44 @@ void CSyncDlg::FillLabels() {
     for (std::size_t link = 0; link < kLinkCount; ++link)
         control(kFirstLabel + static_cast<int>(link))
             .SetText(links_ ? fileNameOf(fieldText((*links_)[link])) : QString(), 0);
+    control(kPick).setEnabled(pick_.picking() || FirstEmptyLink().has_value());
+}
+
+std::optional<std::size_t> CSyncDlg::FirstEmptyLink() const {
+    if (!links_)
+        return std::nullopt;
+    for (std::size_t link = 0; link < kLinkCount; ++link)
+        if (fieldText((*links_)[link]).empty())
+            return link;
+    return std::nullopt;
+}
+
+void CSyncDlg::TogglePick() {
+    MarkupDoc& strings = skinStrings(context_.documents);
+    if (pick_.picking()) {
+        pick_.cancel();
+        Picked(std::nullopt);
+        return;
+    }
+    if (!FirstEmptyLink() || !pick_.start())
+        return;
+    control(kPick).SetCheck(true);
+    heading_ = qText(
+        LookupText(strings, u"SYNC",
+                   pick_.way() == ProgramPick::Way::ClickWindow ? u"PICK_CLICK" : u"PICK_SWITCH"));
+    update();
+}
+
+void CSyncDlg::Picked(std::optional<QString> program) {
+    control(kPick).SetCheck(false);
+    heading_ = qText(LookupText(skinStrings(context_.documents), u"SYNC", u"SYNC1"));
+    update();
+    const auto link = FirstEmptyLink();
+    if (!program || !link || static_cast<std::size_t>(program->size()) >= kPathUnits)
+        return;
+    setFieldText((*links_)[*link], program->toStdU16String());
+    FillLabels();
+    context_.steps.userChanged();
 }
 
 std::int64_t CSyncDlg::windowMessage(std::uint32_t message, std::int64_t wParam,
@@ -121,6 +151,8 @@ std::int64_t CSyncDlg::windowMessage(std::uint32_t message, std::int64_t wParam,
         *links_ = {};
         FillLabels();
         context_.steps.userChanged();
+    } else if (id == kPick) {
+        TogglePick();
     } else if (id == kOk || id == kCancel) {
         Close();
     }
@@ -139,6 +171,10 @@ void CSyncDlg::ChooseProgram(std::size_t link) {
 }
 
 void CSyncDlg::Close() {
+    if (pick_.picking()) {
+        pick_.cancel();
+        Picked(std::nullopt);
+    }
     context_.editorOpen.open = false;
     hide();
 }
@@ -147,6 +183,12 @@ void CSyncDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!background_.isNull())
         painter.drawImage(0, 0, background_);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(15);
+    font.setWeight(QFont::Medium);
+    painter.setFont(font);
+    painter.setPen(QColor(191, 191, 191));
+    painter.drawText(kHeadingPlace, Qt::AlignLeft | Qt::AlignVCenter, heading_);
 }
 
 void CSyncDlg::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,7 @@
 #include "controls/CBitmapBtn.h"
 #include "controls/MessageWindow.h"
 #include "editors/EditorContext.h"
+#include "editors/ProgramPick.h"
 
 #include <QDialog>
 #include <QImage>
@@ -36,12 +37,19 @@ private:
     void Build();
     void FillLabels();
     void ChooseProgram(std::size_t link);
+    // "Pick window": the program of a window the user points at (or, on
+    // Wayland, switches to) goes into the first empty link.
+    void TogglePick();
+    void Picked(std::optional<QString> program);
+    [[nodiscard]] std::optional<std::size_t> FirstEmptyLink() const;
     void Close();
     CBitmapBtn& control(int id) { return *controls_.at(id); }
 
     EditorContext context_;
     LinkExeList* links_ = nullptr;
     QImage background_;
+    QString heading_; // drawn over the background: the dialog's title, or how to pick
+    ProgramPick pick_;
     std::map<int, std::unique_ptr<CBitmapBtn>> controls_;
 };
 

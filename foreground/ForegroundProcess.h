@@ -2,6 +2,7 @@
 
 #include "foreground/ForegroundWindow.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -48,6 +49,8 @@ public:
     // The active window: its pid (0 when neither the window nor the server
     // tells a local one), title and class. Empty when no window is active.
     [[nodiscard]] std::optional<ForegroundWindow> window();
+    // The same of any client's window, by its id on the display.
+    [[nodiscard]] std::optional<ForegroundWindow> windowById(std::uint32_t id);
     // The active window's program; empty when its pid is unknown.
     [[nodiscard]] std::optional<ForegroundProcess> find();
 
@@ -61,6 +64,9 @@ public:
 
 private:
     class Connection;
+    // A working connection, made again when there is none; false when the
+    // display cannot be reached.
+    bool connect();
     std::string displayName_;
     std::unique_ptr<Connection> connection_;
     // A handshake with a server that stopped answering, still waiting.

@@ -166,6 +166,11 @@ for at in "608 527:/usr/bin/true" "608 557:/usr/bin/env"; do
     sleep 0.5
 done
 shot VORNIK page-linked-programs.png
+xdotool mousemove --window "$page" 681 684 click 1 # Pick window: the pointer becomes a cross
+sleep 0.4
+shot VORNIK page-pick-window.png
+xdotool key Escape
+sleep 0.3
 xdotool mousemove --window "$page" 788 684 click 1 # the dialog's OK
 sleep 0.4
 # The lighting editor: per-key colours painted from the palette and typed in.

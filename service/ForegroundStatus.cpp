@@ -2,6 +2,11 @@
 
 #include "foreground/Foreground.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+
 namespace vornik {
 
 QStringList ForegroundStatus::describe(ForegroundSource& source) {
@@ -20,6 +25,24 @@ QStringList ForegroundStatus::describe(ForegroundSource& source) {
     if (!window->title.empty())
         program += QStringLiteral(" \"%1\"").arg(QString::fromStdString(window->title));
     return {name, program.trimmed()};
+}
+
+QString ForegroundStatus::PickProgram() {
+    if (!calledFromDBus())
+        return {};
+    setDelayedReply(true);
+    const QDBusMessage call = message();
+    QDBusConnection bus = connection();
+    pid_t asker = 0;
+    if (QDBusConnectionInterface* daemon = bus.interface()) {
+        const QDBusReply<uint> pid = daemon->servicePid(call.service());
+        if (pid.isValid())
+            asker = static_cast<pid_t>(pid.value());
+    }
+    pick_.start(asker, [bus, call](const QString& program) mutable {
+        bus.send(call.createReply(program));
+    });
+    return {};
 }
 
 } // namespace vornik

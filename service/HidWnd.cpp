@@ -68,6 +68,8 @@ void CHidWnd::OnCreate() {
     foreground_->setChangeCallback([this] {
         if (watchingForeground_)
             CheckForegroundProgram();
+        if (foregroundStatus_)
+            foregroundStatus_->foregroundChanged();
     });
     foregroundStatus_ = std::make_unique<ForegroundStatus>(*foreground_);
     if (isOnBus())

@@ -133,7 +133,7 @@ private:
     ProgramLinks linkedPrograms_{};                // links_ as the foreground check compares them
     std::unique_ptr<ForegroundSource> foreground_; // keeps its desktop connection
     bool watchingForeground_ = false;              // while the keyboard is plugged in
-    std::unique_ptr<ForegroundStatus> foregroundStatus_; // answers `vornikctl status`
+    std::unique_ptr<ForegroundStatus> foregroundStatus_; // answers `vornikctl status` and picks
     std::unique_ptr<SystemSleepWatch> sleepWatch_;
     std::int32_t heldFunction_ = 0;  // function 0x161..0x163 left pending by a key press
     std::int32_t savedProfile_ = -1; // slot to return to after a temporary switch

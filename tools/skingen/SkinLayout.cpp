@@ -240,6 +240,8 @@ SkinLayout skinLayout(KeyLayout layout) {
     }
     onSync(page.add(syncDialog, "BUTTON_RESET", box(24, 228, 32, 32), Look::Icon,
                     "Remove every link", Glyph::Trash));
+    onSync(page.add(syncDialog, "BUTTON_PICK", box(62, 228, 98, 32), Look::Push,
+                    "Link a program by its window"));
     onSync(page.add(syncDialog, "BUTTON_OK", box(168, 228, 100, 32), Look::Primary));
     onSync(page.add(syncDialog, "BUTTON_CANCEL", box(276, 228, 100, 32), Look::Push));
 

@@ -1,6 +1,9 @@
 // The configurator as a user runs it: the real vornik program on an X server
 // with a window manager, the service and the keyboard simulator on a private
 // bus, the device installed by the build tree's registry drop-in.
+#include "config/DataFolder.h"
+#include "config/ProfileData.h"
+#include "config/ProfileFiles.h"
 #include "markup/ButtonDescriptor.h"
 #include "markup/DescriptionFiles.h"
 #include "markup/LookupText.h"
@@ -95,14 +98,14 @@ protected:
 
 TEST_F(FrameEndToEndTest, TheConfiguratorOpensTheKeyboardFollowsItAndRunsOnce) {
     auto configurator = startConfigurator();
-    ASSERT_TRUE(processEventsUntil([] { return windowExists(windows::page()); },
-                                   std::chrono::seconds(20)))
+    ASSERT_TRUE(
+        processEventsUntil([] { return windowExists(windows::page()); }, std::chrono::seconds(20)))
         << configurator->lines().join(u'\n').toStdString();
 
     clickPageControl(u"BUTTON_PROFILE_1");
-    EXPECT_TRUE(processEventsUntil(
-        [&] { return state()[QStringLiteral("active_slot")].toInt() == 1; },
-        std::chrono::seconds(10)));
+    EXPECT_TRUE(
+        processEventsUntil([&] { return state()[QStringLiteral("active_slot")].toInt() == 1; },
+                           std::chrono::seconds(10)));
 
     // A second start leaves the one frame there is.
     auto second = startConfigurator();
@@ -140,6 +143,48 @@ TEST_F(FrameEndToEndTest, AStormOfSwitchRequestsLeavesOneWarningAndEnds) {
                  u"BUTTON_OK_3");
     EXPECT_TRUE(configurator->waitForExit(std::chrono::seconds(10)));
     EXPECT_EQ(configurator->exitCode(), 0);
+}
+
+TEST_F(FrameEndToEndTest, CtrlZAndCtrlYTakeBackAndMakeAgainALightingStep) {
+    auto configurator = startConfigurator();
+    ASSERT_TRUE(
+        processEventsUntil([] { return windowExists(windows::page()); }, std::chrono::seconds(20)));
+    clickPageControl(u"BUTTON_PROFILE_1");
+    ASSERT_TRUE(
+        processEventsUntil([&] { return state()[QStringLiteral("active_slot")].toInt() == 1; },
+                           std::chrono::seconds(10)));
+    const QString frameWindow = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--name"), QStringLiteral("^VORNIK$")})
+                                    .value(0);
+    ASSERT_FALSE(frameWindow.isEmpty());
+    const auto buttons = std::filesystem::path(VORNIK_TEST_DEVICE_DIR) / "Buttons.xml";
+    // The lighting editor lies over the page; its Apply writes the lighting.
+    const auto highBrightnessSaved = [&] {
+        clickControl(frameWindow, buttons, u"LIGHTING", u"BUTTON_APPLY");
+        EXPECT_TRUE(sendWindowMessage(kService, 0x669, 0, 0).ok()); // after the page's save
+        PROFILE_DATA profile{};
+        ReadProfileFile(DataFolder(), u"Profile 1", {}, profile);
+        return profile.lightInfo.highBrightness;
+    };
+    clickPageControl(u"BUTTON_BACKLIGHT");
+    const auto before = highBrightnessSaved();
+    clickControl(frameWindow, buttons, u"LIGHTING", u"BUTTON_HIBRIGHT");
+    const auto toggled = highBrightnessSaved();
+    ASSERT_NE(toggled, before);
+
+    // Keys as the user presses them, to the configurator's window.
+    const auto keys = [&](const char* combination) {
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), frameWindow,
+                 QStringLiteral("key"), QString::fromLatin1(combination)});
+    };
+    keys("ctrl+z");
+    EXPECT_EQ(highBrightnessSaved(), before);
+    keys("ctrl+y");
+    EXPECT_EQ(highBrightnessSaved(), toggled);
+    keys("ctrl+z");
+    keys("ctrl+shift+z");
+    EXPECT_EQ(highBrightnessSaved(), toggled);
+    EXPECT_EQ(configurator->process().state(), QProcess::Running);
 }
 
 // The service with the keyboard's true waits, seconds per interface.
@@ -218,8 +263,8 @@ TEST_P(FrameWithoutKeyboardTest, TheConfiguratorSaysSoUnderAReadableTitleAndEnds
     EXPECT_FALSE(windowExists(windows::page()));
     // A title a person can read in a window list: the warning's own caption.
     MarkupDoc strings;
-    ASSERT_TRUE(loadDescription(strings,
-                                std::filesystem::path(VORNIK_TEST_PROGRAM_DIR) / "Strings.xml"));
+    ASSERT_TRUE(
+        loadDescription(strings, std::filesystem::path(VORNIK_TEST_PROGRAM_DIR) / "Strings.xml"));
     const QString caption =
         QString::fromStdU16String(LookupText(strings, u"WARN_DLG", u"TEXT_TITLE"));
     ASSERT_FALSE(caption.isEmpty());

@@ -81,5 +81,73 @@ TEST_F(PageLinkedProgramTest, AProgramLinkedOnThePageSwitchesKeyboardAndPageWhen
         << violations().join(u'\n').toStdString();
 }
 
+// A window of the X display, found by its title.
+QString windowCalled(const QString& display, const QString& title) {
+    ChildProcess search(QStringLiteral("xdotool"),
+                        {QStringLiteral("search"), QStringLiteral("--sync"),
+                         QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title},
+                        {QStringLiteral("DISPLAY=") + display});
+    if (!search.waitForExit())
+        return {};
+    return search.lines().value(0).trimmed();
+}
+
+// Presses keys and clicks on the X server, as a user would.
+void xdotool(const QString& display, const QStringList& arguments) {
+    ChildProcess tool(QStringLiteral("xdotool"), arguments, {QStringLiteral("DISPLAY=") + display});
+    ASSERT_TRUE(tool.waitForExit());
+}
+
+TEST_F(PageLinkedProgramTest, PickWindowLinksTheProgramOfTheWindowClicked) {
+    // The picker grabs the X server's pointer; this process's windows stay offscreen.
+    qputenv("DISPLAY", display.toLocal8Bit());
+    qunsetenv("WAYLAND_DISPLAY");
+    const QString program = ChildProcess::builtProgram(QStringLiteral("foreground-test-window"));
+    // Without _NET_WM_PID: the X server tells the pid of its local client.
+    ChildProcess running(program, {QStringLiteral("--no-pid")},
+                         {QStringLiteral("DISPLAY=") + display});
+    const QString window = windowCalled(display, QStringLiteral("foreground test window"));
+    ASSERT_FALSE(window.isEmpty());
+
+    click("BUTTON_PROFILE_1");
+    ASSERT_TRUE(waitForKeyboard([](const QJsonObject& s) { return activeSlot(s) == 1; }));
+    click("BUTTON_SYNC");
+    auto* dialog = host.findChild<QWidget*>(QStringLiteral("SYNC_DLG"));
+    ASSERT_NE(dialog, nullptr);
+    CBitmapBtn* pick = dialog->findChild<CBitmapBtn*>(QStringLiteral("BUTTON_PICK"));
+    ASSERT_NE(pick, nullptr);
+    const auto pickClick = [&] {
+        QTest::mouseClick(pick, Qt::LeftButton, {}, pick->rect().center());
+        QCoreApplication::processEvents();
+    };
+
+    // Escape gives the pointer back and links nothing.
+    pickClick();
+    ASSERT_TRUE(pick->isChecked());
+    xdotool(display, {QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(processEventsUntil([&] { return !pick->isChecked(); }, 5s));
+    EXPECT_TRUE(dialog->findChild<CBitmapBtn*>(QStringLiteral("TEXT_SYNC_1"))->caption().isEmpty());
+
+    pickClick();
+    xdotool(display,
+            {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("20"),
+             QStringLiteral("20"), QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(processEventsUntil([&] { return !pick->isChecked(); }, 5s));
+    EXPECT_EQ(dialog->findChild<CBitmapBtn*>(QStringLiteral("TEXT_SYNC_1"))->caption(),
+              QStringLiteral("foreground-test-window"));
+    QTest::mouseClick(dialog->findChild<CBitmapBtn*>(QStringLiteral("BUTTON_OK")), Qt::LeftButton);
+    click("BUTTON_APPLY");
+    settle();
+    EXPECT_EQ(fieldText(readProfile(u"Profile 1").LinkExe[0]), program.toStdU16String());
+
+    {
+        ModalAnswerer noQuestions(Qt::Key_Escape);
+        click("BUTTON_PROFILE_0");
+    }
+    ASSERT_TRUE(waitForKeyboard([](const QJsonObject& s) { return activeSlot(s) == 0; }));
+    xdotool(display, {QStringLiteral("windowactivate"), window});
+    EXPECT_TRUE(processEventsUntil([&] { return activeSlot(state()) == 1; }, 6s));
+}
+
 } // namespace
 } // namespace vornik::test

@@ -159,7 +159,7 @@ std::vector<std::string> syncDialogButtons() {
     std::vector<std::string> keys = numbered("BUTTON_SYNC_%d", 1, 5);
     for (auto& key : numbered("TEXT_SYNC_%d", 1, 5))
         keys.push_back(key);
-    keys.insert(keys.end(), {"BUTTON_RESET", "BUTTON_OK", "BUTTON_CANCEL"});
+    keys.insert(keys.end(), {"BUTTON_RESET", "BUTTON_PICK", "BUTTON_OK", "BUTTON_CANCEL"});
     return keys;
 }
 
