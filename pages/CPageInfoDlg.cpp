@@ -265,14 +265,14 @@ void CPageInfoDlg::ReadNormalisedProfile(std::size_t profile, PROFILE_DATA& data
 void CPageInfoDlg::Save(bool reset) {
     windows::postToService(msg::kShowLoading, 0, 0);
     WriteSettings(library_.dataFolder, *working_);
-    const bool lighting = std::exchange(lightingToSave_, false);
+    const bool imported = std::exchange(imported_, false);
     *scratch_ = working_->active;
     const std::u16string_view name =
         fieldText(working_->profiles[working_->ProfileIndex].ProfileName);
     WriteProfileFile(library_.dataFolder, name, {}, *scratch_);
-    if (lighting)
+    if (imported)
         WriteProfileLighting(library_.dataFolder, name, {}, *scratch_);
-    windows::postToService(msg::kUploadProfile, lighting ? 1 : 0, reset ? 1 : 0);
+    windows::postToService(msg::kUploadProfile, imported ? 1 : 0, reset ? 1 : 0);
     *saved_ = *working_;
 }
 
@@ -322,7 +322,7 @@ void CPageInfoDlg::ImportProfile() {
     // Nothing is written until the next save, which then tells the service.
     ImportProfileFile(file->toStdString(), working_->active);
     RefreshPage();
-    lightingToSave_ = true;
+    imported_ = true;
     const QString fileName = QFileInfo(*file).fileName();
     RecordStep(HistoryText(skinStrings(library_.documents), u"IMPORT", fileName.toStdU16String()));
 }
@@ -663,7 +663,7 @@ void CPageInfoDlg::SaveLightSettings() {
                          working_->active);
     windows::postToService(page::msg::kLightSaved, working_->ProfileIndex, 0);
     saved_->active.lightInfo = working_->active.lightInfo;
-    lightingToSave_ = false;
+    imported_ = false;
 }
 
 void CPageInfoDlg::OnCommand(int id) {
@@ -799,13 +799,8 @@ void CPageInfoDlg::TakeStep(bool forward) {
         return;
     const std::size_t profile = working_->ProfileIndex;
     PROFILE_DATA& working = working_->active;
-    *scratch_ = working;
-    if (!(forward ? history_.redo(profile, working) : history_.undo(profile, working)))
-        return;
-    if (std::memcmp(&scratch_->lightInfo, &working.lightInfo, sizeof(working.lightInfo)) != 0 ||
-        std::memcmp(&scratch_->colourSets, &working.colourSets, sizeof(working.colourSets)) != 0)
-        lightingToSave_ = true;
-    ShowSteppedProfile();
+    if (forward ? history_.redo(profile, working) : history_.undo(profile, working))
+        ShowSteppedProfile();
 }
 
 void CPageInfoDlg::ShowSteppedProfile() {

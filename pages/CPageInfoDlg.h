@@ -157,10 +157,8 @@ private:
     std::unique_ptr<SETTING_INFO> working_ = std::make_unique<SETTING_INFO>();
     std::unique_ptr<SETTING_INFO> saved_ = std::make_unique<SETTING_INFO>();
     std::unique_ptr<PROFILE_DATA> scratch_ = std::make_unique<PROFILE_DATA>();
-    // The lighting changed other than through the lighting editor's Apply
-    // (a profile file imported, a lighting step undone or redone): the next
-    // save writes it and has the service send it too.
-    bool lightingToSave_ = false;
+    // A profile file was imported since the last save.
+    bool imported_ = false;
     PageHistory history_;
 
     std::map<int, std::unique_ptr<CBitmapBtn>> controls_;

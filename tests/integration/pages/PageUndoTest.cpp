@@ -12,8 +12,10 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QTest>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -116,7 +118,7 @@ public:
     void any(std::mt19937& random) {
         const std::string program =
             std::string("/usr/bin/") + (random() % 2 ? "env" : "true") + std::to_string(edits_);
-        switch (random() % 6) {
+        switch (random() % 7) {
         case 0: { // a key disabled, or given its function back
             onPage();
             const std::size_t key = anyKey(random);
@@ -159,16 +161,27 @@ public:
             }
             break;
         }
-        case 3: { // the lighting effect
-            QWidget& editor = lighting();
-            clickIn(editor, QStringLiteral("BUTTON_MENU"));
-            effect_ = (effect_ + 1 + static_cast<int>(random() % 18)) % 20;
-            SendMessage(&editor, msg::kMenuPick, makeParam(0, static_cast<std::uint16_t>(effect_)),
-                        0);
+        case 3: // the lighting effect
+            chooseEffect((effect_ + 1 + static_cast<int>(random() % 18)) % 20);
             break;
-        }
         case 4: // high brightness
             clickIn(lighting(), QStringLiteral("BUTTON_HIBRIGHT"));
+            break;
+        case 5: // the colour of the one-colour effect, typed in
+            if (effect_ != kSingleColour) {
+                chooseEffect(kSingleColour);
+            } else {
+                QWidget& editor = lighting();
+                const std::array<int, 3> colour = {(edits_ * 37) % 256, (edits_ * 91) % 256, 200};
+                const std::array boxes = {"EDIT_R", "EDIT_G", "EDIT_B"};
+                // Set whole, so that no pause in typing reads the boxes half done.
+                for (std::size_t i = 0; i < boxes.size(); ++i)
+                    editor.findChild<QLineEdit*>(QString::fromLatin1(boxes[i]))
+                        ->setText(QString::number(colour[i]));
+                QTest::keyClick(editor.findChild<QLineEdit*>(QStringLiteral("EDIT_B")),
+                                Qt::Key_Return);
+                QCoreApplication::processEvents(); // the editor hears of the key
+            }
             break;
         default: { // a link removed, when there is one
             onPage();
@@ -187,6 +200,15 @@ public:
         }
         ++edits_;
     }
+
+    void chooseEffect(int effect) {
+        QWidget& editor = lighting();
+        clickIn(editor, QStringLiteral("BUTTON_MENU"));
+        effect_ = effect;
+        SendMessage(&editor, msg::kMenuPick, makeParam(0, static_cast<std::uint16_t>(effect)), 0);
+    }
+
+    static constexpr int kSingleColour = 16;
 
     bool hasFreeLink() {
         onPage();
@@ -218,19 +240,25 @@ TEST_F(PageUndoTest, TwentyUndosGiveBackTheSavedProfileAndTwentyRedosTheEdits) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
     click("BUTTON_PROFILE_1");
     ASSERT_TRUE(waitForKeyboard([](const QJsonObject& s) { return activeSlot(s) == 1; }));
-    click("BUTTON_APPLY");
-    settle();
-    const PROFILE_DATA saved = readProfile(u"Profile 1");
-    const QJsonArray savedOnKeyboard = slotOne(state());
     CBitmapBtn* undo = findButton(host, QStringLiteral("BUTTON_UNDO"));
     CBitmapBtn* redo = findButton(host, QStringLiteral("BUTTON_REDO"));
     ASSERT_TRUE(undo && redo);
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
+    // The profile starts in the one-colour effect, whose colour the keyboard
+    // then holds and must get back.
+    Edits edits(*this, 0);
+    edits.chooseEffect(Edits::kSingleColour);
+    edits.onPage();
+    click("BUTTON_APPLY");
+    settle();
+    const PROFILE_DATA saved = readProfile(u"Profile 1");
+    ASSERT_EQ(saved.lightInfo.effect, Edits::kSingleColour);
+    const QJsonArray savedOnKeyboard = slotOne(state());
+    const QString undoneAll = undo->toolTip();
 
     constexpr int kSteps = 20;
     std::mt19937 random(2026);
-    Edits edits(*this, saved.lightInfo.effect);
     for (int step = 0; step < kSteps; ++step) {
         edits.any(random);
         ASSERT_FALSE(HasFatalFailure()) << "edit " << step;
@@ -253,7 +281,7 @@ TEST_F(PageUndoTest, TwentyUndosGiveBackTheSavedProfileAndTwentyRedosTheEdits) {
         else
             QTest::keyClick(&host, Qt::Key_Z, Qt::ControlModifier);
     }
-    EXPECT_FALSE(undo->isEnabled()) << undo->toolTip().toStdString();
+    EXPECT_EQ(undo->toolTip(), undoneAll);
     click("BUTTON_APPLY");
     ASSERT_TRUE(
         waitForKeyboard([&](const QJsonObject& s) { return slotOne(s) == savedOnKeyboard; }));
