@@ -2,7 +2,9 @@
 // keyboard simulator: undoing every step gives back the profile that was
 // saved before, on disk and on the keyboard, and redoing them the edits.
 #include "base/Utf16.h"
+#include "config/DataFolder.h"
 #include "config/ProfileData.h"
+#include "config/ProfileFiles.h"
 #include "controls/ControlMessages.h"
 #include "keys/PictureKeys.h"
 #include "tests/integration/pages/PageHost.h"
@@ -13,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <array>
@@ -337,6 +340,49 @@ TEST_F(PageUndoTest, TheButtonsNameTheStepAndEachProfileKeepsItsOwnHistory) {
     click("BUTTON_APPLY");
     settle();
     EXPECT_EQ(readProfile(u"Profile 1").keys[20].state, 0);
+}
+
+TEST_F(PageUndoTest, AResetAndAnImportAreStepsToo) {
+    click("BUTTON_PROFILE_1");
+    ASSERT_TRUE(waitForKeyboard([](const QJsonObject& s) { return activeSlot(s) == 1; }));
+    click("KEY_20");
+    {
+        ModalAnswerer agree(Qt::Key_Return);
+        click("BUTTON_DISABLE");
+    }
+    click("BUTTON_APPLY");
+    settle();
+    const PROFILE_DATA disabled = readProfile(u"Profile 1");
+    ASSERT_EQ(disabled.keys[20].state, 1);
+
+    // The reset saves at once; its undo comes back with the next Apply.
+    {
+        ModalAnswerer agree(Qt::Key_Return);
+        click("BUTTON_RESET");
+    }
+    settle();
+    ASSERT_EQ(readProfile(u"Profile 1").keys[20].state, 0);
+    CBitmapBtn* undo = findButton(host, QStringLiteral("BUTTON_UNDO"));
+    EXPECT_EQ(undo->toolTip(), QStringLiteral("Undo: reset the profile"));
+    click("BUTTON_UNDO");
+    click("BUTTON_APPLY");
+    settle();
+    EXPECT_TRUE(sameProfile(readProfile(u"Profile 1"), disabled));
+
+    QTemporaryDir elsewhere;
+    PROFILE_DATA shared = disabled;
+    shared.keys[30].state = 1;
+    setFieldText(shared.LinkExe[0], u"/usr/bin/true");
+    ASSERT_TRUE(WriteProfileFile(DataFolder(), u"Shared", elsewhere.path().toStdString(), shared));
+    {
+        ModalAnswerer answerer(Qt::Key_Escape, elsewhere.filePath(QStringLiteral("Shared.ini")));
+        click("BUTTON_IMPORT");
+    }
+    EXPECT_EQ(undo->toolTip(), QStringLiteral("Undo: import Shared.ini"));
+    click("BUTTON_UNDO");
+    click("BUTTON_APPLY");
+    settle();
+    EXPECT_TRUE(sameProfile(readProfile(u"Profile 1"), disabled));
 }
 
 TEST_F(PageUndoTest, AChangeMadeOnTheKeyboardIsNoStep) {
