@@ -2,9 +2,73 @@
 
 #include "controls/ImageFile.h"
 
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace vornik {
+
+namespace {
+
+// The decodings asked ahead, taken in the order asked by a few threads: one
+// fewer than the processor has cores, so that the window being built beside
+// them keeps a core of its own, and at least one.
+class AheadDecoders {
+public:
+    static AheadDecoders& instance() {
+        // Never destroyed: a decoding may still run while the program ends.
+        static auto* decoders = new AheadDecoders;
+        return *decoders;
+    }
+
+    std::future<QImage> decode(std::filesystem::path file) {
+        std::packaged_task<QImage()> task([file = std::move(file)] {
+            QImage image;
+            LoadImageFile(file, image);
+            return image;
+        });
+        std::future<QImage> result = task.get_future();
+        const std::lock_guard lock(mutex_);
+        waiting_.push_back(std::move(task));
+        if (working_ < most_) {
+            try {
+                std::thread([this] { work(); }).detach();
+                ++working_;
+            } catch (const std::system_error&) {
+                // No thread to spare: the look is decoded when first shown.
+                waiting_.pop_back();
+                return {};
+            }
+        }
+        return result;
+    }
+
+private:
+    AheadDecoders()
+        : most_(std::max(2u, std::thread::hardware_concurrency()) - 1) {}
+
+    void work() {
+        std::unique_lock lock(mutex_);
+        while (!waiting_.empty()) {
+            std::packaged_task<QImage()> task = std::move(waiting_.front());
+            waiting_.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+        --working_;
+    }
+
+    std::mutex mutex_;
+    std::deque<std::packaged_task<QImage()>> waiting_;
+    std::size_t working_ = 0;
+    std::size_t most_;
+};
+
+} // namespace
 
 SkinLook::SkinLook(QImage image)
     : source_(std::make_shared<Source>()) {
@@ -22,11 +86,7 @@ SkinLook SkinLook::FromFile(std::filesystem::path file) {
 void SkinLook::DecodeAhead() const {
     if (!source_ || source_->decoded || source_->ahead.valid())
         return;
-    source_->ahead = std::async(std::launch::async, [file = source_->file] {
-        QImage image;
-        LoadImageFile(file, image);
-        return image;
-    });
+    source_->ahead = AheadDecoders::instance().decode(source_->file);
 }
 
 const QImage& SkinLook::image() const {

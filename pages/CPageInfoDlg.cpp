@@ -45,6 +45,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -842,6 +843,10 @@ void CPageInfoDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (const QImage& look = skin_.normal.image(); !look.isNull())
         painter.drawImage(QPoint(0, 0), look);
+    // The pointer's look, once the first picture is on the screen: decoded
+    // before, it would only slow that picture down.
+    if (!std::exchange(painted_, true))
+        QTimer::singleShot(0, this, [this] { skin_.over.DecodeAhead(); });
 }
 
 void CPageInfoDlg::mousePressEvent(QMouseEvent* event) {

@@ -167,6 +167,7 @@ private:
     QString previousDevice_;
     QString nextDevice_;
     WindowDrag drag_; // the frame, moved by a press on the background
+    bool painted_ = false;
     std::unique_ptr<BusWindow> busWindow_;
     std::unique_ptr<CKeyAssignmentDlg> keyAssignment_;
     std::unique_ptr<CMacroDlg> macroEditor_;

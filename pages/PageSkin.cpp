@@ -45,9 +45,10 @@ PageSkin LoadPageSkin(PageLibrary& library) {
     skin.down = image(u"MAIN_DOWN");
     skin.disable = image(u"MAIN_DISABLE");
     skin.set = image(u"MAIN_SET");
-    // The page shows these four at once (some controls rest disabled, lit
-    // or pressed); an assigned key's look waits until a key is assigned.
-    for (const SkinLook* look : {&skin.normal, &skin.disable, &skin.over, &skin.down})
+    // The page's first picture shows these three (some controls rest
+    // disabled or pressed). The pointer's look follows that picture, and an
+    // assigned key's look waits until a key is assigned.
+    for (const SkinLook* look : {&skin.normal, &skin.disable, &skin.down})
         look->DecodeAhead();
     return skin;
 }

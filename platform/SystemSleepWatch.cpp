@@ -20,9 +20,7 @@ SystemSleepWatch::SystemSleepWatch(QObject* parent)
 
 void SystemSleepWatch::prepareForSleep(bool start) {
     qCDebug(lcService) << (start ? "the machine is going to sleep" : "the machine woke up");
-    if (start)
-        Q_EMIT sleeping();
-    else
+    if (!start)
         Q_EMIT resumed();
 }
 

@@ -4,10 +4,10 @@
 
 namespace vornik {
 
-// The machine's sleeps, as logind announces them on the system bus
-// (org.freedesktop.login1.Manager.PrepareForSleep): `sleeping` before the
-// machine suspends or hibernates, `resumed` once it has woken up. Without a
-// system bus, or without logind on it, neither is ever said.
+// The machine's wake-ups, as logind announces them on the system bus
+// (org.freedesktop.login1.Manager.PrepareForSleep with false): `resumed`
+// once it has woken up from a suspend or hibernation. Without a system bus,
+// or without logind on it, it is never said.
 class SystemSleepWatch : public QObject {
     Q_OBJECT
 
@@ -18,7 +18,6 @@ public:
     [[nodiscard]] bool watching() const { return watching_; }
 
 Q_SIGNALS:
-    void sleeping();
     void resumed();
 
 private Q_SLOTS:
