@@ -1,12 +1,12 @@
 #include "controls/SkinDocuments.h"
 
-#include "markup/DescriptionFiles.h"
+#include "markup/LocalisedStrings.h"
 
 namespace vornik {
 
 MarkupDoc& skinStrings(SkinDocuments& documents) {
     if (documents.strings.text().empty() && !documents.folder.empty()) {
-        loadDescription(documents.strings, documents.folder, "strings.xml");
+        loadLocalisedDescription(documents.strings, documents.folder, "strings.xml");
     }
     return documents.strings;
 }

@@ -28,6 +28,7 @@
 #include "keys/KeyboardLayout.h"
 #include "keys/PictureKeys.h"
 #include "markup/DescriptionFiles.h"
+#include "markup/LocalisedStrings.h"
 #include "markup/LookupText.h"
 #include "pages/PageControls.h"
 #include "pages/PageExports.h"
@@ -85,7 +86,7 @@ CPageInfoDlg::CPageInfoDlg(PageLibrary& library, QWidget& holder, BusWindow* fra
     setWindowTitle(QString::fromLatin1(windows::kPageTitle));
 
     LoadSettingsBlocks();
-    loadDescription(library_.documents.strings, library_.documents.folder, "Strings.xml");
+    loadLocalisedDescription(library_.documents.strings, library_.documents.folder, "Strings.xml");
     CreateControls();
     AddHistoryShortcuts(
         *this, [this] { undoStep(); }, [this] { redoStep(); });

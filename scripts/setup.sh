@@ -23,6 +23,8 @@ packages=(
     # Arial's metric twin for the on-screen display, and Tahoma's (with the
     # Windows-compatible fonts) for the skinned windows.
     fonts-liberation2 fonts-wine
+    # Chinese and Japanese glyphs for the translated windows.
+    fonts-wqy-microhei
     # The foreground window: XRes for X clients without a pid; sway and Qt's Wayland platform for the end-to-end test.
     libxcb-res0-dev sway qt6-wayland
     # The Wayland client library and its protocol scanner, for wlroots' foreign-toplevel manager.

@@ -1,7 +1,7 @@
 #include "TrayIcon.h"
 
 #include "base/ResourcePath.h"
-#include "markup/DescriptionFiles.h"
+#include "markup/LocalisedStrings.h"
 #include "markup/LookupText.h"
 #include "platform/ProcessLauncher.h"
 
@@ -43,7 +43,7 @@ QIcon keyboardIcon(bool plugged) {
 TrayIcon::TrayIcon(const std::filesystem::path& programFolder)
     : programFolder_(programFolder) {
     MarkupDoc strings;
-    loadDescription(strings, programFolder, "Strings.xml");
+    loadLocalisedDescription(strings, programFolder, "Strings.xml");
     connectedText_ = text(strings, u"CONNECTED", "Keyboard connected");
     notConnectedText_ = text(strings, u"DISCONNECTED", "Keyboard not connected");
     connect(menu_.addAction(text(strings, u"OPEN_SETTINGS", "Open settings")), &QAction::triggered,

@@ -78,12 +78,27 @@ private:
         return true;
     }
 
-    // The texts are hand-written; they travel unchanged.
+    // The texts are hand-written; they travel unchanged, with their
+    // translations in a folder per language beside them.
     bool copySources() {
         return makeFolder(program_, ".") && makeFolder(device_, ".") &&
                copy(sources_.filePath("program/Strings.xml"), program_.filePath("Strings.xml")) &&
                copy(sources_.filePath("device/Strings.xml"), device_.filePath("Strings.xml")) &&
-               copy(sources_.filePath("device/table.xml"), device_.filePath("table.xml"));
+               copy(sources_.filePath("device/table.xml"), device_.filePath("table.xml")) &&
+               copyTranslations("program", program_) && copyTranslations("device", device_);
+    }
+
+    bool copyTranslations(const QString& owner, const QDir& target) {
+        const QDir folder(sources_.filePath(owner));
+        for (const QString& language : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString file = language + QStringLiteral("/Strings.xml");
+            if (!folder.exists(file))
+                continue;
+            if (!makeFolder(target, language) ||
+                !copy(folder.filePath(file), target.filePath(file)))
+                return false;
+        }
+        return true;
     }
 
     static QString imageFolder(const SkinWindow& window) {
