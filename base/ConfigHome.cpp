@@ -28,4 +28,11 @@ std::filesystem::path userConfigHome() {
     return home.empty() ? std::filesystem::path{} : home / ".config";
 }
 
+std::filesystem::path userCacheHome() {
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/')
+        return cache;
+    const std::filesystem::path home = homeFolder();
+    return home.empty() ? std::filesystem::path{} : home / ".cache";
+}
+
 } // namespace vornik

@@ -9,4 +9,7 @@ namespace vornik {
 // when HOME is unset). Empty when no home folder can be found.
 [[nodiscard]] std::filesystem::path userConfigHome();
 
+// The user's cache folder by the same rules: $XDG_CACHE_HOME, else $HOME/.cache.
+[[nodiscard]] std::filesystem::path userCacheHome();
+
 } // namespace vornik

@@ -1,6 +1,6 @@
 #include "controls/SkinLook.h"
 
-#include "controls/ImageFile.h"
+#include "controls/LookCache.h"
 
 #include <algorithm>
 #include <deque>
@@ -27,7 +27,7 @@ public:
     std::future<QImage> decode(std::filesystem::path file) {
         std::packaged_task<QImage()> task([file = std::move(file)] {
             QImage image;
-            LoadImageFile(file, image);
+            LoadCachedImage(LookCache::user(), file, image);
             return image;
         });
         std::future<QImage> result = task.get_future();
@@ -98,7 +98,7 @@ const QImage& SkinLook::image() const {
         if (source_->ahead.valid())
             source_->image = source_->ahead.get();
         else
-            LoadImageFile(source_->file, source_->image);
+            LoadCachedImage(LookCache::user(), source_->file, source_->image);
     }
     return source_->image;
 }

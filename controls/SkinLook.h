@@ -20,8 +20,8 @@ public:
     // a look is asked for.
     SkinLook(QImage image); // NOLINT(google-explicit-constructor)
 
-    // The look in `file`, read with LoadImageFile when first needed; a file
-    // that cannot be decoded gives a null image.
+    // The look in `file`, read through the user's look cache when first
+    // needed; a file that cannot be decoded gives a null image.
     [[nodiscard]] static SkinLook FromFile(std::filesystem::path file);
 
     // Starts decoding the file on a thread of its own, for a look the window
