@@ -24,7 +24,8 @@ public:
         return *decoders;
     }
 
-    std::future<QImage> decode(std::filesystem::path file) {
+    // `owner` names the decoding for settle.
+    std::future<QImage> decode(const void* owner, std::filesystem::path file) {
         std::packaged_task<QImage()> task([file = std::move(file)] {
             QImage image;
             LoadCachedImage(LookCache::user(), file, image);
@@ -32,7 +33,7 @@ public:
         });
         std::future<QImage> result = task.get_future();
         const std::lock_guard lock(mutex_);
-        waiting_.push_back(std::move(task));
+        waiting_.push_back({owner, std::move(task)});
         if (working_ < most_) {
             try {
                 std::thread([this] { work(); }).detach();
@@ -46,6 +47,20 @@ public:
         return result;
     }
 
+    // Drops the decoding of `owner` when no thread has begun it, else waits
+    // until it is done.
+    void settle(const void* owner, const std::future<QImage>& result) {
+        {
+            const std::lock_guard lock(mutex_);
+            const auto found = std::ranges::find(waiting_, owner, &Waiting::owner);
+            if (found != waiting_.end()) {
+                waiting_.erase(found);
+                return;
+            }
+        }
+        result.wait();
+    }
+
 private:
     AheadDecoders()
         : most_(std::max(2u, std::thread::hardware_concurrency()) - 1) {}
@@ -53,7 +68,7 @@ private:
     void work() {
         std::unique_lock lock(mutex_);
         while (!waiting_.empty()) {
-            std::packaged_task<QImage()> task = std::move(waiting_.front());
+            std::packaged_task<QImage()> task = std::move(waiting_.front().task);
             waiting_.pop_front();
             lock.unlock();
             task();
@@ -62,13 +77,22 @@ private:
         --working_;
     }
 
+    struct Waiting {
+        const void* owner;
+        std::packaged_task<QImage()> task;
+    };
     std::mutex mutex_;
-    std::deque<std::packaged_task<QImage()>> waiting_;
+    std::deque<Waiting> waiting_;
     std::size_t working_ = 0;
     std::size_t most_;
 };
 
 } // namespace
+
+SkinLook::Source::~Source() {
+    if (ahead.valid())
+        AheadDecoders::instance().settle(this, ahead);
+}
 
 SkinLook::SkinLook(QImage image)
     : source_(std::make_shared<Source>()) {
@@ -86,7 +110,7 @@ SkinLook SkinLook::FromFile(std::filesystem::path file) {
 void SkinLook::DecodeAhead() const {
     if (!source_ || source_->decoded || source_->ahead.valid())
         return;
-    source_->ahead = AheadDecoders::instance().decode(source_->file);
+    source_->ahead = AheadDecoders::instance().decode(source_.get(), source_->file);
 }
 
 const QImage& SkinLook::image() const {

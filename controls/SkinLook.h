@@ -36,6 +36,9 @@ public:
 
 private:
     struct Source {
+        // A decoding not begun is dropped, one under way is waited for: no
+        // thread decodes for a look that is gone, nor past the program's end.
+        ~Source();
         std::filesystem::path file;
         QImage image;
         bool decoded = false;
