@@ -50,4 +50,15 @@ void drawCaption(QPainter& painter, const QRect& area, const QString& text, cons
     painter.restore();
 }
 
+bool captionFits(const QRect& area, const QString& text, const QFont& font, int alignment,
+                 bool wordWrap) {
+    if (text.isEmpty())
+        return true;
+    const QFontMetrics metrics(font);
+    if (wordWrap && alignment == kCaptionWordWrap)
+        return metrics.boundingRect(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text)
+                   .height() <= area.height();
+    return metrics.horizontalAdvance(text) <= area.width();
+}
+
 } // namespace vornik

@@ -30,4 +30,9 @@ inline constexpr int kCaptionWordWrap = 16; // left aligned, broken into lines a
 void drawCaption(QPainter& painter, const QRect& area, const QString& text, const QFont& font,
                  const QColor& colour, int alignment, bool wordWrap);
 
+// Whether drawCaption shows `text` whole in `area`: on one line without the
+// ellipsis, or broken into lines that all lie inside.
+[[nodiscard]] bool captionFits(const QRect& area, const QString& text, const QFont& font,
+                               int alignment, bool wordWrap);
+
 } // namespace vornik

@@ -217,6 +217,11 @@ QPoint CBitmapBtn::imageOrigin() const {
     return {0, pressedOffset_ && pressed_ ? 1 : 0};
 }
 
+bool CBitmapBtn::captionFits() const {
+    return vornik::captionFits(marginArea(textArea(), margin_, marginOnLeft_), caption_, font_,
+                               alignment_, true);
+}
+
 QRect CBitmapBtn::textArea() const {
     return textRect_.value_or(rect());
 }

@@ -85,6 +85,8 @@ public:
     [[nodiscard]] int margin() const { return margin_; }
     [[nodiscard]] int alignment() const { return alignment_; }
     [[nodiscard]] const QFont& captionFont() const { return font_; }
+    // Whether the caption shows whole, without an ellipsis.
+    [[nodiscard]] bool captionFits() const;
     [[nodiscard]] int value() const { return value_; }
     [[nodiscard]] const std::filesystem::path& dragImage() const { return dragImage_; }
     // Whether a dragged value may be dropped here.
