@@ -1,5 +1,6 @@
 #include "controls/CBitmapBtn.h"
 
+#include "controls/BitmapButtonAccessible.h"
 #include "controls/ButtonCaption.h"
 #include "controls/COleDropSourceEx.h"
 #include "controls/ControlMessages.h"
@@ -33,6 +34,7 @@ CBitmapBtn::CBitmapBtn(SkinDocuments& documents, QWidget* parent, TimerFactory& 
     : QWidget(parent)
     , documents_(documents)
     , repeatTimer_(timers.create([this] { repeatTick(); })) {
+    InstallBitmapButtonAccessibility();
     // Hover comes from the pointer alone; the keyboard never reaches a button.
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
@@ -342,11 +344,18 @@ void CBitmapBtn::mouseReleaseEvent(QMouseEvent* event) {
     setPressed(false);
     if (!inside)
         setHover(false);
+    if (toggle_ || inside)
+        click();
+}
+
+void CBitmapBtn::click() {
+    if (!isEnabled())
+        return;
     // The parent may delete the button while it handles the command: it goes last.
     if (toggle_) {
         SetCheck(!checked_);
         SendMessage(parentWidget(), msg::kCommand, msg::kToggleClicked, windowParam(this));
-    } else if (inside) {
+    } else {
         SendMessage(parentWidget(), msg::kCommand,
                     makeParam(static_cast<std::uint16_t>(controlId_), msg::kClicked),
                     windowParam(this));

@@ -49,6 +49,9 @@ public:
                    const SkinLook& disabled, int left, int top, int right, int bottom);
     void SetText(const QString& text, int margin);
     void SetCheck(bool checked);
+    // What a left click does, for assistive technology: a toggle changes,
+    // and the parent hears of it. A disabled button does nothing.
+    void click();
     void SetTooltip(const QString& text);
     void SetFileIcon(const std::filesystem::path& file, bool show);
     // A filled rectangle under the image, drawn only while there is no caption.

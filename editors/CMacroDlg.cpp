@@ -156,6 +156,27 @@ const std::array kPaintedLabels = {
     PaintedLabel{u"Y", QRect(QPoint(916, 262), QPoint(928, 280))},
 };
 
+// What a screen reader calls the controls whose words are painted beside
+// them: a control's object name and its text of the editor's group (the
+// event list's, of the ACCESS group).
+constexpr std::array<std::pair<std::u16string_view, std::u16string_view>, 15> kSpokenNames = {{
+    {u"BUTTON_RECORDDELAY", u"RECORD_DELAY"},
+    {u"BUTTON_DEFAULTDELAY", u"DEFAULT_DELAY"},
+    {u"BUTTON_NODELAY", u"NO_DELAY"},
+    {u"BUTTON_REPEAT", u"REPEAT1"},
+    {u"BUTTON_REPEAT2", u"REPEAT2"},
+    {u"BUTTON_REPEAT3", u"REPEAT3"},
+    {u"BUTTON_KEYSTROKE", u"KEY_STROKE"},
+    {u"BUTTON_KEYCAP", u"KEY_STROKE"},
+    {u"BUTTON_INSERTMOUSE", u"MOUSE_BUTTON"},
+    {u"BUTTON_MOUSESELECT", u"MOUSE_BUTTON"},
+    {u"BUTTON_DELAYTIME", u"DELAY_TIME"},
+    {u"BUTTON_MOUSEMOVE", u"MOUSE_MOVEMENT"},
+    {u"EDIT_MACRONAME", u"MACRONAME"},
+    {u"EDIT_DEFAULTDELAY", u"DEFAULT_DELAY"},
+    {u"EDIT_REPEAT", u"REPEAT1"},
+}};
+
 // The icons of the list lines, by the value each line carries.
 enum LineIcon : std::int64_t {
     kMouseReleaseIcon = 4020,
@@ -309,6 +330,10 @@ void CMacroDlg::Build() {
     list_->SetBackgroundBrush(QColor(0x10, 0x12, 0x17));
     SkinWndScroll(list_, LoadSkinImage(images, utf16ToUtf8(LookupText(context_.skins, u"SCROLLBAR",
                                                                       u"MAIN_NORMAL"))));
+    list_->setAccessibleName(qText(LookupText(strings, u"ACCESS", u"MACRO_EVENTS")));
+    for (const auto& [element, text] : kSpokenNames)
+        if (auto* control = findChild<QWidget*>(qText(element)))
+            control->setAccessibleName(qText(LookupText(strings, kTexts, text)));
 }
 
 void CMacroDlg::BuildEdits(const QFont& font) {

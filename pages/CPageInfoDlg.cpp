@@ -58,6 +58,8 @@ namespace vornik {
 namespace {
 
 constexpr std::u16string_view kMain = u"MAIN";
+// The texts that screen readers say and the screen does not show.
+constexpr std::u16string_view kAccessSection = u"ACCESS";
 constexpr char kTrayProgram[] = "glimmet";
 
 // Warning kinds the page shows (controls/WarningKinds.h) and the answer that agrees.
@@ -532,6 +534,17 @@ void CPageInfoDlg::RefreshKeyLook(std::size_t keyIndex) {
     const QRect place = button.geometry();
     button.SetImages(resting, skin_.over, skin_.down, skin_.disable, place.left(), place.top(),
                      place.left() + place.width(), place.top() + place.height());
+    // What a screen reader says of the key: its name and what it does now.
+    MarkupDoc& strings = skinStrings(library_.documents);
+    const KeyRecord& record = working_->active.keys[keyIndex];
+    const std::u16string name = keyNames_.keyIndexName(keyIndex);
+    std::u16string spoken = name;
+    if (record.state == 1)
+        spoken = FilledText(strings, kAccessSection, u"KEY_DISABLED", name);
+    else if (record.function != 0)
+        spoken = FilledText(strings, kAccessSection, u"KEY_ASSIGNED", name,
+                            AssignmentText(record, keyIndex, strings, keyNames_));
+    button.setAccessibleName(qText(spoken));
 }
 
 void CPageInfoDlg::RefreshLinkButtons() {
@@ -540,6 +553,8 @@ void CPageInfoDlg::RefreshLinkButtons() {
         CBitmapBtn& button = linkButton(slot);
         button.SetText(qText(program), 0);
         button.setEnabled(!program.empty());
+        button.setAccessibleName(qText(FilledText(skinStrings(library_.documents), kAccessSection,
+                                                  u"LINK", utf8ToUtf16(std::to_string(slot + 1)))));
     }
 }
 

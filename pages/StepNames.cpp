@@ -104,7 +104,12 @@ std::optional<std::u16string> describeLighting(const PROFILE_DATA& before,
 
 std::u16string HistoryText(MarkupDoc& strings, std::u16string_view key, std::u16string_view first,
                            std::u16string_view second) {
-    const std::u16string text = LookupText(strings, kHistory, key);
+    return FilledText(strings, kHistory, key, first, second);
+}
+
+std::u16string FilledText(MarkupDoc& strings, std::u16string_view section, std::u16string_view key,
+                          std::u16string_view first, std::u16string_view second) {
+    const std::u16string text = LookupText(strings, section, key);
     const QString pattern = QString::fromStdU16String(text);
     const QString a = QString::fromUtf16(first.data(), static_cast<qsizetype>(first.size()));
     const QString b = QString::fromUtf16(second.data(), static_cast<qsizetype>(second.size()));

@@ -16,7 +16,11 @@ class MarkupDoc;
 [[nodiscard]] std::u16string DescribeStep(const PROFILE_DATA& before, const PROFILE_DATA& after,
                                           MarkupDoc& strings, KeyNames& names);
 
-// A text of section HISTORY with its %1 and %2 filled in.
+// A text of Strings.xml with its %1 and %2 filled in.
+[[nodiscard]] std::u16string FilledText(MarkupDoc& strings, std::u16string_view section,
+                                        std::u16string_view key, std::u16string_view first = {},
+                                        std::u16string_view second = {});
+// The same of section HISTORY.
 [[nodiscard]] std::u16string HistoryText(MarkupDoc& strings, std::u16string_view key,
                                          std::u16string_view first = {},
                                          std::u16string_view second = {});
