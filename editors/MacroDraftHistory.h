@@ -16,8 +16,6 @@ public:
     void record(const MacroData& before, const MacroData& after);
     bool undo(MacroData& macro);
     bool redo(MacroData& macro);
-    [[nodiscard]] bool canUndo() const { return !done_.empty(); }
-    [[nodiscard]] bool canRedo() const { return !undone_.empty(); }
 
 private:
     struct Step {

@@ -53,13 +53,23 @@ protected:
     // Slot 3 active on both sides, chosen on the keyboard, with an effect
     // the keyboard was not made with, which the service keeps in its file.
     void activateSlotThree() {
+        // The keyboard's reports reach the service on a thread of its own:
+        // each is waited for, not only the messages posted so far.
         ctl({QStringLiteral("fn-profile"), QStringLiteral("3")});
+        ASSERT_TRUE(processEventsUntil([&] {
+            drain();
+            return state()[QStringLiteral("active_slot")].toInt() == 3;
+        }));
         ctl({QStringLiteral("effect"), QStringLiteral("4")});
-        drain();
-        PROFILE_DATA profile{};
-        ReadProfileFile(DataFolder(), u"Profile 3", {}, profile);
-        ASSERT_EQ(profile.lightInfo.effect, 4);
-        ASSERT_EQ(state()[QStringLiteral("active_slot")].toInt(), 3);
+        const auto savedEffect = [] {
+            PROFILE_DATA profile{};
+            ReadProfileFile(DataFolder(), u"Profile 3", {}, profile);
+            return profile.lightInfo.effect;
+        };
+        ASSERT_TRUE(processEventsUntil([&] {
+            drain();
+            return savedEffect() == 4;
+        })) << int{savedEffect()};
         writtenBefore = static_cast<int>(written().size());
     }
 
