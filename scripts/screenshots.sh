@@ -219,6 +219,21 @@ click "$device/Buttons.xml" BUTTON_PROFILE_0
 shot VORNIK page-warning-1.png
 kill "$view" 2>/dev/null; wait "$view" 2>/dev/null || true
 
+echo "Languages:"
+# The page and the lighting editor in each language the suite ships.
+for locale in de_DE fr_FR es_ES ru_RU ja_JP zh_CN; do
+    LANG="$locale.UTF-8" LANGUAGE= LC_ALL= LC_MESSAGES= \
+        "$gallery" "$bin" "$device" page >>"$work/log" 2>&1 &
+    view=$!
+    shot VORNIK "language-${locale%_*}-page.png"
+    page=$(xdotool search --onlyvisible --name '^VORNIK$' | head -n1)
+    [ -n "$page" ] || fail "the page's window is not on screen"
+    click "$device/Buttons.xml" BUTTON_PROFILE_1
+    click "$device/Buttons.xml" BUTTON_BACKLIGHT
+    shot VORNIK "language-${locale%_*}-lighting.png"
+    kill "$view" 2>/dev/null; wait "$view" 2>/dev/null || true
+done
+
 echo "Configurator:"
 VORNIK_MACHINE_REGISTRY_DIR="$build/share/vornik/registry.d" "$bin/vornik" >>"$work/log" 2>&1 &
 view=$!
