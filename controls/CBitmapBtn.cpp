@@ -252,6 +252,16 @@ void CBitmapBtn::paintEvent(QPaintEvent* /*event*/) {
                 textColour(look.text), alignment_, true);
     painter.resetTransform();
     drawFileIcon(painter);
+    if (hasFocus())
+        drawFocusMark(painter);
+}
+
+void CBitmapBtn::drawFocusMark(QPainter& painter) const {
+    // The skin's accent, as its selected controls wear it.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x00, 0xb8, 0xff), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
 }
 
 void CBitmapBtn::setHover(bool hover) {
@@ -366,12 +376,42 @@ void CBitmapBtn::repeatTick() {
     PostMessage(parentWidget(), msg::kCommand, msg::kAutoRepeatTick, windowParam(this));
 }
 
+void CBitmapBtn::setKeyboardReachable(bool reachable) {
+    reachable_ = reachable;
+    // A click leaves the focus where it was: the pointer's user sees no mark.
+    setFocusPolicy(reachable ? Qt::TabFocus : Qt::NoFocus);
+}
+
 void CBitmapBtn::keyPressEvent(QKeyEvent* event) {
-    event->accept();
+    if (!reachable_) {
+        event->accept();
+        return;
+    }
+    const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+                       event->key() == Qt::Key_Enter;
+    if (press && event->modifiers() == Qt::NoModifier && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    event->ignore();
 }
 
 void CBitmapBtn::keyReleaseEvent(QKeyEvent* event) {
-    event->accept();
+    if (reachable_)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void CBitmapBtn::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void CBitmapBtn::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void CBitmapBtn::changeEvent(QEvent* event) {

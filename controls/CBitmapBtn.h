@@ -27,8 +27,10 @@ namespace vornik {
 // state images cut from its window's full-size skin images, with an optional
 // caption in the skin's font, and tells its parent window everything through
 // numbered messages (controls/ControlMessages.h): clicks, toggles, repeats
-// while held, right clicks, the pointer's moves. It never reacts to the
-// keyboard. Colours are 0x00BBGGRR values.
+// while held, right clicks, the pointer's moves. It reacts to the keyboard
+// only where its window makes it reachable: then Tab stops on it, a mark in
+// the skin's accent shows the focus, and Space or Enter presses it. Colours
+// are 0x00BBGGRR values.
 class ValueDropTarget;
 
 class CBitmapBtn : public QWidget, public MessageReceiver {
@@ -52,6 +54,10 @@ public:
     // What a left click does, for assistive technology: a toggle changes,
     // and the parent hears of it. A disabled button does nothing.
     void click();
+    // Tab stops on the button and Space or Enter press it; other keys go on
+    // to the window. A button that is not reachable swallows every key.
+    void setKeyboardReachable(bool reachable);
+    [[nodiscard]] bool isKeyboardReachable() const { return reachable_; }
     void SetTooltip(const QString& text);
     void SetFileIcon(const std::filesystem::path& file, bool show);
     // A filled rectangle under the image, drawn only while there is no caption.
@@ -111,6 +117,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
     // What the variants draw with.
     [[nodiscard]] ButtonLook currentLook() const;
@@ -125,6 +133,7 @@ protected:
     [[nodiscard]] bool marginOnLeft() const { return marginOnLeft_; }
     void drawFileIcon(QPainter& painter) const;
     void drawFrame(QPainter& painter) const;
+    void drawFocusMark(QPainter& painter) const;
 
 private:
     void setHover(bool hover);
@@ -153,6 +162,7 @@ private:
     QString caption_;
     int alignment_ = kCaptionCentre;
     int margin_ = 0;
+    bool reachable_ = false;
     bool marginOnLeft_ = true;
     std::optional<QRect> textRect_;
 

@@ -49,9 +49,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vornik {
 
@@ -193,6 +196,79 @@ void CPageInfoDlg::CreateControls() {
             .setEnabled(false);
     }
     CreateKeyButtons();
+    MakeKeyboardReachable();
+}
+
+void CPageInfoDlg::MakeKeyboardReachable() {
+    // Tab goes through the controls in reading order; the keyboard picture
+    // is one stop, inside which the arrow keys move.
+    std::vector<CBitmapBtn*> stops;
+    for (const auto& [id, button] : controls_) {
+        if (button->isHidden() || button->testAttribute(Qt::WA_TransparentForMouseEvents))
+            continue;
+        button->setKeyboardReachable(true);
+        stops.push_back(button.get());
+    }
+    for (auto& key : keys_)
+        key->setKeyboardReachable(true);
+    std::ranges::sort(stops, [](const CBitmapBtn* a, const CBitmapBtn* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    QRect picture;
+    for (const auto& key : keys_)
+        picture |= key->geometry();
+    const auto below = std::ranges::find_if(
+        stops, [&](const CBitmapBtn* stop) { return stop->y() >= picture.bottom(); });
+    beforeKeys_ = below == stops.begin() ? nullptr : *std::prev(below);
+    afterKeys_ = below == stops.end() ? nullptr : *below;
+    for (std::size_t i = 1; i < stops.size(); ++i)
+        setTabOrder(stops[i - 1], stops[i]);
+    SetKeysTabStop(0);
+}
+
+void CPageInfoDlg::SetKeysTabStop(std::size_t keyIndex) {
+    for (std::size_t k = 0; k < kKeyCount; ++k)
+        keyButton(k).setFocusPolicy(k == keyIndex ? Qt::TabFocus : Qt::NoFocus);
+    CBitmapBtn& stop = keyButton(keyIndex);
+    if (beforeKeys_)
+        setTabOrder(beforeKeys_, &stop);
+    if (afterKeys_)
+        setTabOrder(&stop, afterKeys_);
+}
+
+bool CPageInfoDlg::MoveKeyFocus(int key) {
+    const auto focused = std::ranges::find_if(
+        keys_, [](const std::unique_ptr<CBitmapBtn>& k) { return k->hasFocus(); });
+    if (focused == keys_.end())
+        return false;
+    const QPoint from = (*focused)->geometry().center();
+    // The nearest key that way, a step aside weighing twice a step along.
+    std::optional<std::size_t> best;
+    int bestDistance = 0;
+    for (std::size_t k = 0; k < kKeyCount; ++k) {
+        const CBitmapBtn& candidate = keyButton(k);
+        if (candidate.isHidden() || !candidate.isEnabled())
+            continue;
+        const QPoint to = candidate.geometry().center() - from;
+        const int along = key == Qt::Key_Left    ? -to.x()
+                          : key == Qt::Key_Right ? to.x()
+                          : key == Qt::Key_Up    ? -to.y()
+                                                 : to.y();
+        const int aside =
+            key == Qt::Key_Left || key == Qt::Key_Right ? std::abs(to.y()) : std::abs(to.x());
+        if (along <= 0)
+            continue;
+        const int distance = along + 2 * aside;
+        if (!best || distance < bestDistance) {
+            best = k;
+            bestDistance = distance;
+        }
+    }
+    if (!best)
+        return true;
+    SetKeysTabStop(*best);
+    keyButton(*best).setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 void CPageInfoDlg::CreateKeyButtons() {
@@ -881,6 +957,13 @@ void CPageInfoDlg::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void CPageInfoDlg::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool arrow =
+        key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (arrow && event->modifiers() == Qt::NoModifier && MoveKeyFocus(key)) {
+        event->accept();
+        return;
+    }
     // A dialog would close on these; the page stays.
     if (EndsADialog(*event))
         event->accept();

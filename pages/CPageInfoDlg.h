@@ -98,6 +98,13 @@ private:
     void LoadSettingsBlocks();
     void CreateControls();
     void CreateKeyButtons();
+    // The keyboard's way through the page: Tab in reading order, the arrow
+    // keys over the keyboard picture.
+    void MakeKeyboardReachable();
+    void SetKeysTabStop(std::size_t keyIndex);
+    // Moves the focus from a key to the nearest key in the arrow's direction;
+    // false when no key has the focus.
+    bool MoveKeyFocus(int key);
     void StartTrayProgram();
     void OnCommand(int id);
     // The messages of the service and the editors.
@@ -168,6 +175,9 @@ private:
     QString nextDevice_;
     WindowDrag drag_; // the frame, moved by a press on the background
     bool painted_ = false;
+    // The controls just before and after the keyboard picture in Tab's order.
+    QWidget* beforeKeys_ = nullptr;
+    QWidget* afterKeys_ = nullptr;
     std::unique_ptr<BusWindow> busWindow_;
     std::unique_ptr<CKeyAssignmentDlg> keyAssignment_;
     std::unique_ptr<CMacroDlg> macroEditor_;
