@@ -55,24 +55,24 @@ std::u16string ProfileHistory::redoLabel() const {
 }
 
 bool ProfileHistory::undo(PROFILE_DATA& profile) {
-    if (done_.empty())
-        return false;
-    auto* bytes = reinterpret_cast<std::uint8_t*>(&profile);
-    for (const Change& change : done_.back().changes)
-        std::memcpy(bytes + change.offset, change.before.data(), change.before.size());
-    undone_.push_back(std::move(done_.back()));
-    done_.pop_back();
-    return true;
+    return move(done_, undone_, profile, &Change::before);
 }
 
 bool ProfileHistory::redo(PROFILE_DATA& profile) {
-    if (undone_.empty())
+    return move(undone_, done_, profile, &Change::after);
+}
+
+bool ProfileHistory::move(std::vector<Step>& from, std::vector<Step>& to, PROFILE_DATA& profile,
+                          std::vector<std::uint8_t> Change::*bytesOfSide) {
+    if (from.empty())
         return false;
     auto* bytes = reinterpret_cast<std::uint8_t*>(&profile);
-    for (const Change& change : undone_.back().changes)
-        std::memcpy(bytes + change.offset, change.after.data(), change.after.size());
-    done_.push_back(std::move(undone_.back()));
-    undone_.pop_back();
+    for (const Change& change : from.back().changes) {
+        const std::vector<std::uint8_t>& side = change.*bytesOfSide;
+        std::memcpy(bytes + change.offset, side.data(), side.size());
+    }
+    to.push_back(std::move(from.back()));
+    from.pop_back();
     return true;
 }
 

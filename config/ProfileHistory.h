@@ -46,6 +46,11 @@ private:
         std::vector<Change> changes;
     };
 
+    // Takes the newest step of `from` into `profile` as `bytesOfSide` has
+    // it and keeps it on `to`; false when `from` is empty.
+    static bool move(std::vector<Step>& from, std::vector<Step>& to, PROFILE_DATA& profile,
+                     std::vector<std::uint8_t> Change::*bytesOfSide);
+
     std::vector<Step> done_;   // oldest first
     std::vector<Step> undone_; // the next to redo last
 };

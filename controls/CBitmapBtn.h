@@ -57,7 +57,6 @@ public:
     // Tab stops on the button and Space or Enter press it; other keys go on
     // to the window. A button that is not reachable swallows every key.
     void setKeyboardReachable(bool reachable);
-    [[nodiscard]] bool isKeyboardReachable() const { return reachable_; }
     void SetTooltip(const QString& text);
     void SetFileIcon(const std::filesystem::path& file, bool show);
     // A filled rectangle under the image, drawn only while there is no caption.

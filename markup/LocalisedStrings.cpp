@@ -33,8 +33,8 @@ void appendEscaped(std::u16string& out, std::u16string_view text) {
     }
 }
 
-} // namespace
-
+// The English document `english` with the texts of `translation` in place of
+// its own, as one document.
 void applyTranslation(MarkupDoc& english, MarkupDoc& translation) {
     const std::uint32_t rootIndex = english.element(0).firstChild;
     if (rootIndex == 0)
@@ -72,6 +72,8 @@ void applyTranslation(MarkupDoc& english, MarkupDoc& translation) {
     english.setText(std::move(merged));
     english.Parse();
 }
+
+} // namespace
 
 bool loadLocalisedDescription(MarkupDoc& doc, const std::filesystem::path& folder,
                               std::string_view name, std::span<const std::string> languages) {

@@ -23,8 +23,4 @@ bool loadLocalisedDescription(MarkupDoc& doc, const std::filesystem::path& folde
 bool loadLocalisedDescription(MarkupDoc& doc, const std::filesystem::path& folder,
                               std::string_view name);
 
-// The English document `english` with the texts of `translation` in place of
-// its own, as one document.
-void applyTranslation(MarkupDoc& english, MarkupDoc& translation);
-
 } // namespace vornik

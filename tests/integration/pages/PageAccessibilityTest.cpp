@@ -1,7 +1,7 @@
 // What a screen reader finds on the page and in its editors through Qt's
 // accessibility interfaces (which the AT-SPI bridge passes on): every
 // control named, with its role and state, and usable through its action.
-#include "tests/integration/pages/PageHost.h"
+#include "tests/integration/pages/PageShown.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -15,20 +15,9 @@
 namespace vornik::test {
 namespace {
 
-class PageAccessibilityTest : public ::testing::Test {
+class PageAccessibilityTest : public PageShown<> {
 protected:
-    void SetUp() override {
-        library = std::make_unique<PageLibraryHandle>(deviceBuildFolder() / "Setting.so");
-        ASSERT_TRUE(library->complete()) << library->error();
-        frame.show();
-        library->InitialPageInfo(&frame);
-        ASSERT_NE(findPage(frame), nullptr);
-    }
-    void TearDown() override {
-        if (library)
-            library->UnIntialPageInfo();
-        QCoreApplication::processEvents();
-    }
+    void SetUp() override { showPage(); }
 
     static QAccessibleInterface& accessible(QWidget* widget) {
         QAccessibleInterface* found = QAccessible::queryAccessibleInterface(widget);
@@ -65,9 +54,6 @@ protected:
         }
         return found;
     }
-
-    HostFrame frame;
-    std::unique_ptr<PageLibraryHandle> library;
 };
 
 TEST_F(PageAccessibilityTest, ControlsHaveRolesNamesAndStates) {
@@ -131,12 +117,7 @@ TEST_F(PageAccessibilityTest, EveryControlOfThePageAndItsEditorsHasAName) {
     };
     for (const auto& editor : editors) {
         press(control(editor.opener));
-        QWidget* window = nullptr;
-        for (QWidget* candidate : frame.findChildren<QWidget*>())
-            if (candidate->isVisible() &&
-                (candidate->objectName() == QLatin1String(editor.window) ||
-                 candidate->windowTitle() == QLatin1String(editor.window)))
-                window = candidate;
+        QWidget* window = findShownWindow(frame, QString::fromLatin1(editor.window));
         ASSERT_NE(window, nullptr) << editor.window;
         EXPECT_TRUE(unnamed(*window).isEmpty()) << editor.window << ":\n"
                                                 << unnamed(*window).join(u'\n').toStdString();

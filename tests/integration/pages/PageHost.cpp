@@ -111,6 +111,14 @@ CBitmapBtn* findButton(QWidget& holder, const QString& name) {
     return dynamic_cast<CBitmapBtn*>(holder.findChild<QWidget*>(name));
 }
 
+QWidget* findShownWindow(QWidget& holder, const QString& name) {
+    for (QWidget* candidate : holder.findChildren<QWidget*>())
+        if (candidate->isVisible() &&
+            (candidate->objectName() == name || candidate->windowTitle() == name))
+            return candidate;
+    return nullptr;
+}
+
 CBitmapBtn* findKey(QWidget& holder, std::size_t keyIndex) {
     return findButton(holder, QStringLiteral("KEY_%1").arg(keyIndex));
 }

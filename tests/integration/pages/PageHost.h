@@ -90,5 +90,8 @@ private:
 [[nodiscard]] QWidget* findPage(QWidget& holder);
 [[nodiscard]] CBitmapBtn* findButton(QWidget& holder, const QString& name);
 [[nodiscard]] CBitmapBtn* findKey(QWidget& holder, std::size_t keyIndex);
+// The shown window of the page called `name` by its object name or its title
+// (the editors, which are children of the page); null when none is shown.
+[[nodiscard]] QWidget* findShownWindow(QWidget& holder, const QString& name);
 
 } // namespace vornik::test

@@ -1,7 +1,7 @@
 // The page without a pointer: Tab through the controls in reading order,
 // the arrow keys over the keyboard picture, Space and Enter to press, and a
 // visible mark on the focused control.
-#include "tests/integration/pages/PageHost.h"
+#include "tests/integration/pages/PageShown.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,22 +15,9 @@
 namespace vornik::test {
 namespace {
 
-class PageKeyboardTest : public ::testing::Test {
+class PageKeyboardTest : public PageShown<> {
 protected:
-    void SetUp() override {
-        library = std::make_unique<PageLibraryHandle>(deviceBuildFolder() / "Setting.so");
-        ASSERT_TRUE(library->complete()) << library->error();
-        frame.show();
-        frame.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-        library->InitialPageInfo(&frame);
-        ASSERT_NE(findPage(frame), nullptr);
-    }
-    void TearDown() override {
-        if (library)
-            library->UnIntialPageInfo();
-        QCoreApplication::processEvents();
-    }
+    void SetUp() override { showPage(true); }
 
     static QString focused() {
         QWidget* widget = QApplication::focusWidget();
@@ -58,9 +45,6 @@ protected:
         }
         return false;
     }
-
-    HostFrame frame;
-    std::unique_ptr<PageLibraryHandle> library;
 };
 
 TEST_F(PageKeyboardTest, AKeyIsChosenAndDisabledWithoutThePointer) {

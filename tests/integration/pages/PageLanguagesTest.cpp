@@ -1,6 +1,6 @@
 // The page and its editors in every language the suite ships: each text is
 // the translation's, and every caption shows whole in its control.
-#include "tests/integration/pages/PageHost.h"
+#include "tests/integration/pages/PageShown.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -19,7 +19,7 @@ struct Language {
     const char* apply;  // the page's Apply button in that language
 };
 
-class PageLanguagesTest : public ::testing::TestWithParam<Language> {
+class PageLanguagesTest : public PageShown<::testing::TestWithParam<Language>> {
 protected:
     void SetUp() override {
         // Each case runs in a process of its own: the texts are read once.
@@ -27,16 +27,7 @@ protected:
         qunsetenv("LANGUAGE");
         qunsetenv("LC_ALL");
         qunsetenv("LC_MESSAGES");
-        library = std::make_unique<PageLibraryHandle>(deviceBuildFolder() / "Setting.so");
-        ASSERT_TRUE(library->complete()) << library->error();
-        frame.show();
-        library->InitialPageInfo(&frame);
-        ASSERT_NE(findPage(frame), nullptr);
-    }
-    void TearDown() override {
-        if (library)
-            library->UnIntialPageInfo();
-        QCoreApplication::processEvents();
+        showPage();
     }
 
     void click(const char* name) {
@@ -66,9 +57,6 @@ protected:
                            QStringLiteral("\"");
         return cut;
     }
-
-    HostFrame frame;
-    std::unique_ptr<PageLibraryHandle> library;
 };
 
 TEST_P(PageLanguagesTest, EveryCaptionOfThePageAndItsEditorsShowsWhole) {
@@ -91,11 +79,7 @@ TEST_P(PageLanguagesTest, EveryCaptionOfThePageAndItsEditorsShowsWhole) {
     };
     for (const auto& editor : editors) {
         click(editor.opener);
-        QWidget* window = nullptr;
-        for (QWidget* candidate : frame.findChildren<QWidget*>())
-            if (candidate->objectName() == QLatin1String(editor.window) ||
-                candidate->windowTitle() == QLatin1String(editor.window))
-                window = candidate;
+        QWidget* window = findShownWindow(frame, QString::fromLatin1(editor.window));
         ASSERT_NE(window, nullptr) << editor.window;
         EXPECT_TRUE(overflowing(*window).isEmpty())
             << editor.window << ":\n"
