@@ -6,6 +6,7 @@
 #include "controls/ControlMessages.h"
 #include "controls/DragValue.h"
 #include "controls/FileIcon.h"
+#include "controls/KeyLegendPrint.h"
 #include "controls/MessageWindow.h"
 #include "controls/MouseParams.h"
 #include "controls/SkinColour.h"
@@ -99,6 +100,15 @@ void CBitmapBtn::Tint(int red, int green, int blue) {
     const QImage hover = TintImage(plain_.image(ButtonImage::Hover), red, green, blue);
     tinted_ = ButtonImages{normal, hover, hover, normal};
     tintedShown_ = true;
+    tint_ = QColor(red, green, blue);
+    update();
+}
+
+void CBitmapBtn::setLegend(const KeyCapLegend& legend, const std::array<QColor, 4>& colours) {
+    if (legend == legend_ && colours == legendColours_)
+        return;
+    legend_ = legend;
+    legendColours_ = colours;
     update();
 }
 
@@ -248,6 +258,11 @@ void CBitmapBtn::paintEvent(QPaintEvent* /*event*/) {
     painter.translate(imageOrigin());
     if (!image.isNull())
         painter.drawImage(0, 0, image);
+    if (legend_.main != 0) {
+        const QColor colour =
+            tintedShown_ && tinted_ ? tint_ : legendColours_[static_cast<std::size_t>(look.image)];
+        printKeyLegend(painter, rect(), legend_, fontFace_, colour);
+    }
     drawCaption(painter, marginArea(textArea(), margin_, marginOnLeft_), caption_, font_,
                 textColour(look.text), alignment_, true);
     painter.resetTransform();

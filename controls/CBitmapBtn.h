@@ -7,7 +7,9 @@
 #include "controls/ControlTimers.h"
 #include "controls/MessageWindow.h"
 #include "controls/SkinDocuments.h"
+#include "keys/KeyCapLegend.h"
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPixmap>
@@ -15,6 +17,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -64,6 +67,10 @@ public:
     // Builds the tinted set from the plain normal and hover images (see
     // TintImage) and shows it.
     void Tint(int red, int green, int blue);
+    // A key cap's legend printed over the images in the skin's face, in one
+    // colour for each image (normal, hover, pressed, disabled); a tinted key
+    // prints it in its tint, as the skin's white legends come out tinted.
+    void setLegend(const KeyCapLegend& legend, const std::array<QColor, 4>& colours);
     // Accepts dragged values from `lowest` to `highest`.
     void EnableDrop(int lowest, int highest);
 
@@ -90,6 +97,7 @@ public:
     [[nodiscard]] bool isAutoRepeat() const { return autoRepeat_; }
     [[nodiscard]] bool isHover() const { return hover_; }
     [[nodiscard]] const QString& caption() const { return caption_; }
+    [[nodiscard]] const KeyCapLegend& legend() const { return legend_; }
     [[nodiscard]] int margin() const { return margin_; }
     [[nodiscard]] int alignment() const { return alignment_; }
     [[nodiscard]] const QFont& captionFont() const { return font_; }
@@ -149,6 +157,10 @@ private:
     ButtonPieces plain_;
     std::optional<ButtonImages> tinted_; // built by Tint
     bool tintedShown_ = false;
+    QColor tint_;
+
+    KeyCapLegend legend_;
+    std::array<QColor, 4> legendColours_;
 
     bool checked_ = false;
     bool toggle_ = false;

@@ -9,6 +9,7 @@
 #include "controls/QtText.h"
 #include "controls/SkinImage.h"
 #include "controls/WindowMask.h"
+#include "keys/KeyCapLegends.h"
 #include "keys/PictureKeys.h"
 #include "markup/ButtonDescriptor.h"
 #include "markup/DescriptionFiles.h"
@@ -273,6 +274,19 @@ void CLightingDlg::BuildKeys(const Looks& looks) {
         if (k == kEnterKeyIndex)
             SetMaskRegion(*key, looks.enterMask, [](QWidget&) {});
     }
+    legendColours_ = readKeyLegendColours(keyboardButtons_);
+    RefreshLegends();
+}
+
+void CLightingDlg::RefreshLegends() {
+    if (!legendColours_)
+        return;
+    const KeyLegendColours& colours = *legendColours_;
+    for (std::size_t k = 0; k < kKeyCount; ++k)
+        if (legendFollowsLayout(k))
+            keys_[k]->setLegend(keyIndexCapLegend(k, context_.keyNames.layout()),
+                                {colours.normal, colours.over, colours.down, colours.disable});
+    update();
 }
 
 void CLightingDlg::BuildSlider() {
@@ -564,6 +578,16 @@ void CLightingDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!background_.isNull())
         painter.drawImage(0, 0, background_);
+    // While the keys themselves are hidden, the picture's keys still print
+    // the layout.
+    if (!legendColours_ || editing_.custom())
+        return;
+    for (std::size_t k = 0; k < kKeyCount; ++k) {
+        const CBitmapBtn& key = *keys_[k];
+        if (legendFollowsLayout(k) && !isAbsentKey(k))
+            printKeyLegend(painter, key.geometry(), key.legend(), key.captionFont().family(),
+                           legendColours_->normal);
+    }
 }
 
 void CLightingDlg::mousePressEvent(QMouseEvent* event) {

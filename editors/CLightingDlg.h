@@ -2,6 +2,7 @@
 
 #include "config/ProfileData.h"
 #include "controls/CBitmapBtn.h"
+#include "controls/KeyLegendPrint.h"
 #include "controls/CBtnMenu.h"
 #include "controls/CClrEdit.h"
 #include "controls/CPngHSliderBar.h"
@@ -45,6 +46,8 @@ public:
     void SetBrightness(int brightness);
     // Closes the effect menu when it is open.
     void CloseMenu();
+    // Prints the legends of the user's layout as it is now.
+    void RefreshLegends();
 
     [[nodiscard]] const LightingEditing& editing() const { return editing_; }
     [[nodiscard]] CBtnMenu* effectMenu() const { return menu_.get(); }
@@ -109,6 +112,9 @@ private:
     QImage keyDown_;
     QImage keyDisable_;
     MarkupDoc keyboardButtons_;
+    // The colours the layout's legends are printed in; none for a skin that
+    // prints its own.
+    std::optional<KeyLegendColours> legendColours_;
     std::map<int, std::unique_ptr<CBitmapBtn>> controls_;
     std::array<std::unique_ptr<CBitmapBtn>, kKeyCount> keys_;
     // The colour each key shows; empty: none drawn yet.

@@ -1,5 +1,6 @@
 #include "keys/KeyNames.h"
 
+#include "keys/KeyCapLegends.h"
 #include "keys/KeyConversion.h"
 #include "keys/KeyMatrix.h"
 #include "keys/VirtualKeyRanges.h"
@@ -40,6 +41,15 @@ bool isCharacter(char32_t c) {
     return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
+std::u16string typedName(char32_t c) {
+    std::u16string typed;
+    appendCharacter(typed, c);
+    if (c == U'&') {
+        typed += u'&'; // a single '&' would mark the next letter as a shortcut in a label
+    }
+    return typed;
+}
+
 } // namespace
 
 KeyNames::KeyNames(std::filesystem::path tableFile, KeyboardLayout& layout)
@@ -68,15 +78,15 @@ std::u16string KeyNames::KeyName(std::uint32_t virtualKey) {
     if (c == 0 || !isCharacter(c)) {
         return name;
     }
-    std::u16string typed;
-    appendCharacter(typed, c);
-    if (c == U'&') {
-        typed += u'&'; // a single '&' would mark the next letter as a shortcut in a label
-    }
-    return typed;
+    return typedName(c);
 }
 
 std::u16string KeyNames::keyCodeName(std::uint32_t code) {
+    // The keys of letters, digits and punctuation are called what their caps
+    // print in the user's layout, wherever the layouts put those characters.
+    if (const char32_t c = keyCodeLayoutCharacter(code, layout_); c != 0 && isCharacter(c)) {
+        return typedName(c);
+    }
     return KeyName(KeyCodeToVirtualKey(code, layout_));
 }
 

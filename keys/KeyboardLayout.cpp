@@ -77,4 +77,28 @@ char32_t KeyboardLayout::characterWithCapsLock(std::uint32_t virtualKey) {
     return c < 0x20 || c == 0x7F ? 0 : c;
 }
 
+char32_t KeyboardLayout::keyCharacterWithCapsLock(std::uint8_t scanCode, bool extended) {
+    const std::lock_guard lock(mutex_);
+    refresh();
+    if (scanCode == 0 || scanCode > kLastScanCode) {
+        return 0;
+    }
+    const char32_t c = keyCharacter(scanCode, extended);
+    return c < 0x20 || c == 0x7F ? 0 : c;
+}
+
+KeyCapLegend KeyboardLayout::keyCapLegend(std::uint8_t scanCode, bool extended) {
+    const std::lock_guard lock(mutex_);
+    refresh();
+    if (scanCode == 0 || scanCode > kLastScanCode) {
+        return {};
+    }
+    return keyCap(scanCode, extended);
+}
+
+KeyCapLegend KeyboardLayout::keyCap(std::uint8_t scanCode, bool extended) {
+    const char32_t c = keyCharacter(scanCode, extended);
+    return {.main = c < 0x20 || c == 0x7F ? 0 : c};
+}
+
 } // namespace vornik

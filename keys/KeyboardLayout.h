@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keys/KeyCapLegend.h"
+
 #include <cstdint>
 #include <mutex>
 
@@ -28,6 +30,12 @@ public:
     // The character the key of a virtual key types with nothing held and Caps
     // Lock on; 0 when it types none (dead keys, function keys, unknown keys).
     [[nodiscard]] char32_t characterWithCapsLock(std::uint32_t virtualKey);
+    // The character one physical key types with nothing held and Caps Lock
+    // on; 0 when it types none.
+    [[nodiscard]] char32_t keyCharacterWithCapsLock(std::uint8_t scanCode, bool extended);
+    // What the cap of one physical key prints in this layout; nothing for
+    // keys that type no character.
+    [[nodiscard]] KeyCapLegend keyCapLegend(std::uint8_t scanCode, bool extended);
 
 protected:
     // Called once at the start of every public call, so an implementation can
@@ -37,6 +45,9 @@ protected:
     [[nodiscard]] virtual std::uint32_t keyVirtualKey(std::uint8_t scanCode, bool extended) = 0;
     // The character of one physical key with Caps Lock on; 0 for none.
     [[nodiscard]] virtual char32_t keyCharacter(std::uint8_t scanCode, bool extended) = 0;
+    // The cap of one physical key; by default the character typed with Caps
+    // Lock on, alone.
+    [[nodiscard]] virtual KeyCapLegend keyCap(std::uint8_t scanCode, bool extended);
 
 private:
     std::uint32_t scanCodeOf(std::uint32_t virtualKey, bool* extended);

@@ -60,6 +60,39 @@ std::uint32_t punctuationVirtualKey(char32_t c) {
     }
 }
 
+// What a cap prints for a key symbol: the character it types, or for a dead
+// key the spacing form of its accent; 0 for none.
+char32_t printedCharacter(xkb_keysym_t symbol) {
+    struct DeadKey {
+        xkb_keysym_t symbol;
+        char32_t accent;
+    };
+    static constexpr DeadKey deadKeys[] = {
+        {XKB_KEY_dead_grave, U'`'},          {XKB_KEY_dead_acute, U'\u00B4'},
+        {XKB_KEY_dead_circumflex, U'^'},     {XKB_KEY_dead_tilde, U'~'},
+        {XKB_KEY_dead_macron, U'\u00AF'},    {XKB_KEY_dead_breve, U'\u02D8'},
+        {XKB_KEY_dead_abovedot, U'\u02D9'},  {XKB_KEY_dead_diaeresis, U'\u00A8'},
+        {XKB_KEY_dead_abovering, U'\u02DA'}, {XKB_KEY_dead_doubleacute, U'\u02DD'},
+        {XKB_KEY_dead_caron, U'\u02C7'},     {XKB_KEY_dead_cedilla, U'\u00B8'},
+        {XKB_KEY_dead_ogonek, U'\u02DB'},
+    };
+    for (const DeadKey& dead : deadKeys) {
+        if (dead.symbol == symbol) {
+            return dead.accent;
+        }
+    }
+    const char32_t c = xkb_keysym_to_utf32(symbol);
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) ? 0 : c;
+}
+
+// Whether a key symbol is a letter with a capital and a small form.
+bool isCasedLetter(xkb_keysym_t symbol) {
+    return xkb_keysym_to_upper(symbol) != xkb_keysym_to_lower(symbol);
+}
+
+// The Latin letters end with Latin Extended-B; beyond them lie other scripts.
+constexpr char32_t kLastLatinLetter = 0x024F;
+
 std::string environmentNames() {
     std::string names;
     for (const char* variable : {"XKB_DEFAULT_RULES", "XKB_DEFAULT_MODEL", "XKB_DEFAULT_LAYOUT",
@@ -234,11 +267,30 @@ struct XkbKeyboardLayout::Impl {
         }
     }
 
-    char32_t levelCharacter(xkb_keycode_t key, xkb_layout_index_t layout,
-                            xkb_level_index_t level) const {
+    xkb_keysym_t levelSymbol(xkb_keycode_t key, xkb_layout_index_t layout,
+                             xkb_level_index_t level) const {
         const xkb_keysym_t* symbols = nullptr;
         const int count = xkb_keymap_key_get_syms_by_level(keymap, key, layout, level, &symbols);
-        return count > 0 ? xkb_keysym_to_utf32(symbols[0]) : 0;
+        return count > 0 ? symbols[0] : XKB_KEY_NoSymbol;
+    }
+
+    char32_t levelCharacter(xkb_keycode_t key, xkb_layout_index_t layout,
+                            xkb_level_index_t level) const {
+        return xkb_keysym_to_utf32(levelSymbol(key, layout, level));
+    }
+
+    // What the key prints in the first layout of the keymap whose letters are
+    // Latin, capitalised; 0 when no layout has Latin letters there.
+    char32_t latinCharacter(xkb_keycode_t key) const {
+        const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(keymap, key);
+        for (xkb_layout_index_t layout = 0; layout < layouts; ++layout) {
+            const xkb_keysym_t symbol = levelSymbol(key, layout, 0);
+            const char32_t c = printedCharacter(xkb_keysym_to_upper(symbol));
+            if (c != 0 && (!isCasedLetter(symbol) || c <= kLastLatinLetter)) {
+                return c;
+            }
+        }
+        return 0;
     }
 };
 
@@ -310,6 +362,38 @@ char32_t XkbKeyboardLayout::keyCharacter(std::uint8_t scanCode, bool extended) {
         return 0;
     }
     return xkb_state_key_get_utf32(impl_->capsState, linuxKey + kX11KeycodeOffset);
+}
+
+KeyCapLegend XkbKeyboardLayout::keyCap(std::uint8_t scanCode, bool extended) {
+    const xkb_keycode_t key = evdevKeyCode(scanCode, extended) + kX11KeycodeOffset;
+    if (impl_->state == nullptr || key == kX11KeycodeOffset) {
+        return KeyboardLayout::keyCap(scanCode, extended);
+    }
+    const xkb_layout_index_t layout = xkb_state_key_get_layout(impl_->state, key);
+    if (layout == XKB_LAYOUT_INVALID) {
+        return {};
+    }
+    const xkb_keysym_t plain = impl_->levelSymbol(key, layout, 0);
+    const xkb_keysym_t shifted = impl_->levelSymbol(key, layout, 1);
+    KeyCapLegend cap{.main = printedCharacter(plain), .shifted = printedCharacter(shifted)};
+    if (isCasedLetter(plain)) {
+        const char32_t capital = printedCharacter(xkb_keysym_to_upper(plain));
+        if (cap.shifted == capital || cap.shifted == 0) {
+            cap = {.main = capital};
+        }
+        if (cap.main > kLastLatinLetter) {
+            // A Latin character for the corner: another layout of the keymap,
+            // or else the US cap of this place.
+            cap.latin = impl_->latinCharacter(key);
+            if (cap.latin == 0 || cap.latin > kLastLatinLetter) {
+                cap.latin = usLayoutKey(scanCode, extended).character;
+            }
+        }
+    }
+    if (cap.shifted == cap.main) {
+        cap.shifted = 0;
+    }
+    return cap;
 }
 
 KeyboardLayout& systemKeyboardLayout() {

@@ -38,6 +38,7 @@ protected:
     void refresh() override;
     std::uint32_t keyVirtualKey(std::uint8_t scanCode, bool extended) override;
     char32_t keyCharacter(std::uint8_t scanCode, bool extended) override;
+    KeyCapLegend keyCap(std::uint8_t scanCode, bool extended) override;
 
 private:
     struct Impl;

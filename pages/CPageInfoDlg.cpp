@@ -24,6 +24,7 @@
 #include "editors/ProgramChooser.h"
 #include "keys/FunctionCodes.h"
 #include "keys/KeyAssignment.h"
+#include "keys/KeyCapLegends.h"
 #include "keys/KeyMatrix.h"
 #include "keys/KeyboardLayout.h"
 #include "keys/PictureKeys.h"
@@ -107,6 +108,7 @@ CPageInfoDlg::CPageInfoDlg(PageLibrary& library, QWidget& holder, BusWindow* fra
     if (frameWindow)
         busWindow_ = std::make_unique<ReceiverBusWindow>(
             *frameWindow, QString::fromLatin1(windows::kPageTitle), *this);
+    layoutWatch_ = std::make_unique<KeyboardLayoutWatch>([this] { OnLayoutChanged(); });
 }
 
 CPageInfoDlg::~CPageInfoDlg() = default;
@@ -275,6 +277,7 @@ void CPageInfoDlg::CreateKeyButtons() {
     keyboardButtons_ = MarkupDoc{};
     if (keyboardButtons_.LoadFile(skin_.keyboardButtons))
         keyboardButtons_.Parse();
+    legendColours_ = readKeyLegendColours(keyboardButtons_);
     SkinButtonContext context{skin_.normal, skin_.over, skin_.down, skin_.disable};
     context.buttons = &keyboardButtons_;
     for (std::size_t k = 0; k < kKeyCount; ++k) {
@@ -610,6 +613,14 @@ void CPageInfoDlg::RefreshKeyLook(std::size_t keyIndex) {
     const QRect place = button.geometry();
     button.SetImages(resting, skin_.over, skin_.down, skin_.disable, place.left(), place.top(),
                      place.left() + place.width(), place.top() + place.height());
+    if (legendColours_ && legendFollowsLayout(keyIndex)) {
+        const KeyLegendColours& colours = *legendColours_;
+        const QColor& restingColour = state == 2   ? colours.set
+                                      : state == 1 ? colours.disable
+                                                   : colours.normal;
+        button.setLegend(keyIndexCapLegend(keyIndex, keyNames_.layout()),
+                         {restingColour, colours.over, colours.down, colours.disable});
+    }
     // What a screen reader says of the key: its name and what it does now.
     MarkupDoc& strings = skinStrings(library_.documents);
     const KeyRecord& record = working_->active.keys[keyIndex];
@@ -621,6 +632,15 @@ void CPageInfoDlg::RefreshKeyLook(std::size_t keyIndex) {
         spoken = FilledText(strings, kAccessSection, u"KEY_ASSIGNED", name,
                             AssignmentText(record, keyIndex, strings, keyNames_));
     button.setAccessibleName(qText(spoken));
+}
+
+void CPageInfoDlg::OnLayoutChanged() {
+    for (std::size_t k = 0; k < kKeyCount; ++k)
+        RefreshKeyLook(k);
+    if (selectedKey_ && working_->ProfileIndex != 0)
+        SelectKey(*selectedKey_);
+    if (lighting_)
+        lighting_->RefreshLegends();
 }
 
 void CPageInfoDlg::RefreshLinkButtons() {

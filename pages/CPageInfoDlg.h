@@ -2,6 +2,8 @@
 
 #include "config/SettingInfo.h"
 #include "controls/CBitmapBtn.h"
+#include "controls/KeyLegendPrint.h"
+#include "controls/KeyboardLayoutWatch.h"
 #include "controls/MessageWindow.h"
 #include "controls/WindowDrag.h"
 #include "editors/EditorContext.h"
@@ -136,6 +138,9 @@ private:
     void RefreshPage();
     void RefreshDeviceButtons();
     void RefreshKeyLook(std::size_t keyIndex);
+    // The user switched layouts: legends, key names and what the open
+    // editors print follow.
+    void OnLayoutChanged();
     void RefreshLinkButtons();
 
     // The editors, each made when it is first wanted and kept for the
@@ -157,7 +162,11 @@ private:
     QPointer<QWidget> holder_;
     PageSkin skin_;
     MarkupDoc keyboardButtons_;
+    // The colours the page prints the layout's legends in; none for a skin
+    // that prints its own.
+    std::optional<KeyLegendColours> legendColours_;
     KeyNames keyNames_;
+    std::unique_ptr<KeyboardLayoutWatch> layoutWatch_;
 
     // The working block takes every edit; the saved block is what was last
     // loaded or saved, so the two differ exactly by the unsaved changes.

@@ -1,6 +1,7 @@
 #include "Painting.h"
 
 #include "Palette.h"
+#include "keys/PictureKeys.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -280,33 +281,29 @@ void drawKey(QPainter& painter, const QRect& rect, State state, const KeyCap& ca
     QColor top = forTint ? QColor(72, 72, 72) : p::kKeyTop;
     QColor bottom = forTint ? QColor(52, 52, 52) : p::kKeyBottom;
     QColor edge = forTint ? QColor(96, 96, 96) : p::kKeyEdge;
-    QColor legend = forTint ? QColor(255, 255, 255) : p::kKeyLegend;
+    const QColor legend = keyLegendColour(state, forTint);
     switch (state) {
     case State::Over:
         top = top.lighter(135);
         bottom = bottom.lighter(135);
         edge = forTint ? QColor(150, 150, 150) : p::kAccent.darker(130);
-        legend = Qt::white;
         break;
     case State::Down:
         if (!forTint) {
             top = QColor(0x0f, 0x4a, 0x6c);
             bottom = QColor(0x0a, 0x32, 0x4a);
             edge = p::kAccent;
-            legend = Qt::white;
         }
         break;
     case State::Set:
         top = QColor(0x2c, 0x2a, 0x48);
         bottom = QColor(0x22, 0x20, 0x3a);
         edge = p::kAccentEnd;
-        legend = QColor(0xd6, 0xc8, 0xff);
         break;
     case State::Disable:
         top = QColor(0x1d, 0x20, 0x26);
         bottom = QColor(0x19, 0x1b, 0x21);
         edge = QColor(0x27, 0x2b, 0x33);
-        legend = p::kTextDisabled;
         break;
     default:
         break;
@@ -430,10 +427,15 @@ void drawControl(QPainter& painter, const Control& control, State state,
     case Look::List:
         drawList(painter, rect);
         break;
-    case Look::Key:
-        drawKey(painter, rect, state, caps[static_cast<std::size_t>(control.keyIndex)],
-                keysForTint);
+    case Look::Key: {
+        // The caps of the layout's keys stay blank: the windows print the
+        // characters of the user's own layout on them.
+        KeyCap cap = caps[static_cast<std::size_t>(control.keyIndex)];
+        if (vornik::legendFollowsLayout(static_cast<std::size_t>(control.keyIndex)))
+            cap.legend = cap.shifted = QString();
+        drawKey(painter, rect, state, cap, keysForTint);
         break;
+    }
     }
 }
 
@@ -632,6 +634,20 @@ void drawBackdrop(QPainter& painter, const SkinWindow& window, State state,
 }
 
 } // namespace
+
+QColor keyLegendColour(State state, bool forTint) {
+    switch (state) {
+    case State::Over:
+    case State::Down:
+        return Qt::white;
+    case State::Set:
+        return QColor(0xd6, 0xc8, 0xff);
+    case State::Disable:
+        return p::kTextDisabled;
+    default:
+        return forTint ? QColor(255, 255, 255) : p::kKeyLegend;
+    }
+}
 
 QFont skinFont(qreal pixelSize, int weight) {
     QFont font(QStringLiteral("Tahoma"));

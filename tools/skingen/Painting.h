@@ -16,6 +16,10 @@ namespace skingen {
 // The face of every text drawn into the images.
 [[nodiscard]] QFont skinFont(qreal pixelSize, int weight = QFont::Normal);
 
+// The colour of a key's legend in one state; keys drawn for tinting have
+// white legends, which come out in the tint.
+[[nodiscard]] QColor keyLegendColour(State state, bool forTint = false);
+
 // The outline of a shaped window, in window coordinates.
 [[nodiscard]] QPainterPath windowOutline(const SkinWindow& window);
 

@@ -165,6 +165,14 @@ private:
         for (const Control& control : layout.pageButtons)
             if (control.look == Look::Key)
                 keyboard.addButton(control);
+        // The caps of letters, digits and punctuation are blank; the windows
+        // print the user's layout on them in these colours.
+        const auto colour = [](State state) { return keyLegendColour(state).name(); };
+        keyboard.add("LEGEND", "COLOR_NORMAL", colour(State::Normal));
+        keyboard.add("LEGEND", "COLOR_OVER", colour(State::Over));
+        keyboard.add("LEGEND", "COLOR_DOWN", colour(State::Down));
+        keyboard.add("LEGEND", "COLOR_DISABLE", colour(State::Disable));
+        keyboard.add("LEGEND", "COLOR_SET", colour(State::Set));
         QString error;
         if (!keyboard.save(path, error))
             return fail(error);

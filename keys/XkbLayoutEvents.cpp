@@ -1,0 +1,91 @@
+#include "keys/XkbLayoutEvents.h"
+
+#include <cstdlib>
+
+#include <xkbcommon/xkbcommon-x11.h>
+
+// The XKB protocol header names a structure member `explicit`, which C++
+// reserves; rename it while the header is read.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+namespace vornik {
+
+struct XkbLayoutEvents::Impl {
+    xcb_connection_t* connection = nullptr;
+    std::uint8_t xkbEventBase = 0;
+
+    Impl() {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') {
+            return;
+        }
+        connection = xcb_connect(nullptr, nullptr);
+        std::uint8_t eventBase = 0;
+        if (xcb_connection_has_error(connection) != 0 ||
+            xkb_x11_setup_xkb_extension(
+                connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &eventBase, nullptr) == 0) {
+            disconnect();
+            return;
+        }
+        const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
+        if (device < 0) {
+            disconnect();
+            return;
+        }
+        xkbEventBase = eventBase;
+        // Of the state, only the group matters: modifiers come and go with
+        // every key press and change no legend.
+        constexpr std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
+                                         XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
+                                         XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+        constexpr std::uint16_t mapParts =
+            XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
+        xcb_xkb_select_events_details_t details{};
+        details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+        details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+        details.affectState = XCB_XKB_STATE_PART_GROUP_STATE;
+        details.stateDetails = XCB_XKB_STATE_PART_GROUP_STATE;
+        xcb_xkb_select_events_aux(connection, static_cast<xcb_xkb_device_spec_t>(device), events, 0,
+                                  0, mapParts, mapParts, &details);
+        xcb_flush(connection);
+    }
+
+    ~Impl() { disconnect(); }
+
+    void disconnect() {
+        if (connection != nullptr) {
+            xcb_disconnect(connection);
+            connection = nullptr;
+        }
+    }
+};
+
+XkbLayoutEvents::XkbLayoutEvents()
+    : impl_(std::make_unique<Impl>()) {}
+
+XkbLayoutEvents::~XkbLayoutEvents() = default;
+
+int XkbLayoutEvents::fileDescriptor() const {
+    return impl_->connection != nullptr ? xcb_get_file_descriptor(impl_->connection) : -1;
+}
+
+bool XkbLayoutEvents::takeChanges() {
+    if (impl_->connection == nullptr) {
+        return false;
+    }
+    bool changed = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(impl_->connection)) {
+        changed = changed || (event->response_type & 0x7F) == impl_->xkbEventBase;
+        std::free(event);
+    }
+    if (xcb_connection_has_error(impl_->connection) != 0) {
+        // The server went away; so did its layout news.
+        impl_->disconnect();
+    }
+    return changed;
+}
+
+} // namespace vornik
