@@ -234,6 +234,34 @@ for locale in de_DE fr_FR es_ES ru_RU ja_JP zh_CN; do
     kill "$view" 2>/dev/null; wait "$view" 2>/dev/null || true
 done
 
+echo "Layouts:"
+# The keyboard picture prints the X server's layout; it follows setxkbmap
+# while the page stays open. The lighting editor's keys print it too.
+"$gallery" "$bin" "$device" page >>"$work/log" 2>&1 &
+view=$!
+"$xshot" --wait 10 VORNIK /dev/null 2>/dev/null || true
+page=$(xdotool search --onlyvisible --name '^VORNIK$' | head -n1)
+[ -n "$page" ] || fail "the page's window is not on screen"
+click "$device/Buttons.xml" BUTTON_PROFILE_1
+click "$device/KeyboardButtons.xml" BUTTON_44
+for layout in de fr ru us; do
+    setxkbmap -layout "$layout"
+    sleep 0.4
+    shot VORNIK "layout-$layout-page.png"
+done
+setxkbmap -layout de
+click "$device/Buttons.xml" BUTTON_BACKLIGHT
+click "$device/Buttons.xml" BUTTON_MENU
+xdotool mousemove --window "$page" 150 560 click --repeat 15 --delay 30 5
+sleep 0.3
+xdotool mousemove --window "$page" 150 703 click 1 # "Custom"
+sleep 0.4
+xdotool mousemove --window "$page" 630 494 click 1 # red from the palette
+paint 206 267 172 313 218 313 264 313              # W A S D
+shot VORNIK layout-de-lighting.png
+setxkbmap -layout us
+kill "$view" 2>/dev/null; wait "$view" 2>/dev/null || true
+
 echo "Configurator:"
 VORNIK_MACHINE_REGISTRY_DIR="$build/share/vornik/registry.d" "$bin/vornik" >>"$work/log" 2>&1 &
 view=$!
