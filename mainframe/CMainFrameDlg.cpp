@@ -13,6 +13,7 @@
 #include "mainframe/DevicePlugState.h"
 #include "markup/DecimalNumber.h"
 #include "markup/DescriptionFiles.h"
+#include "markup/LocalisedStrings.h"
 #include "markup/LookupText.h"
 #include "platform/BusWindow.h"
 #include "platform/Trace.h"
@@ -192,9 +193,10 @@ void CMainFrameDlg::SelectDevice(int index) {
         // Set before the warning's own event loop runs: the requests that
         // reach the frame meanwhile must not open a warning inside it.
         ending_ = true;
-        CWarningDlg warning(documents_,
-                            WarningSkin{frameSkins_, InProgramFolder(kWarningImageFolder), true},
-                            this, QString(), QString(), 0);
+        CWarningDlg warning(
+            documents_,
+            WarningSkin{frameSkins_, localisedFolder(InProgramFolder(kWarningImageFolder)), true},
+            this, QString(), QString(), 0);
         warning.DoModal();
         PostMessage(this, msg::kClose, 0, 0);
         return;

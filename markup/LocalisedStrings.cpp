@@ -99,4 +99,21 @@ bool loadLocalisedDescription(MarkupDoc& doc, const std::filesystem::path& folde
     return loadLocalisedDescription(doc, folder, name, languages);
 }
 
+std::filesystem::path localisedFolder(const std::filesystem::path& folder,
+                                      std::span<const std::string> languages) {
+    for (const std::string& language : languages) {
+        if (isEnglish(language))
+            break;
+        std::error_code error;
+        if (std::filesystem::is_directory(folder / language, error))
+            return folder / language;
+    }
+    return folder;
+}
+
+std::filesystem::path localisedFolder(const std::filesystem::path& folder) {
+    const std::vector<std::string> languages = UserLanguages();
+    return localisedFolder(folder, languages);
+}
+
 } // namespace vornik

@@ -23,4 +23,11 @@ bool loadLocalisedDescription(MarkupDoc& doc, const std::filesystem::path& folde
 bool loadLocalisedDescription(MarkupDoc& doc, const std::filesystem::path& folder,
                               std::string_view name);
 
+// The folder of pictures that carry text, in the user's language: the
+// `<folder>/<language>` of the first of the user's languages that has one
+// (English ends the search), else `folder` itself, whose pictures are English.
+[[nodiscard]] std::filesystem::path localisedFolder(const std::filesystem::path& folder,
+                                                    std::span<const std::string> languages);
+[[nodiscard]] std::filesystem::path localisedFolder(const std::filesystem::path& folder);
+
 } // namespace vornik

@@ -220,19 +220,19 @@ private:
                   program_.filePath("skins/Frame_Empty.png")))
             return false;
 
-        vornik::MarkupDoc strings;
-        vornik::loadDescription(strings, program_.filePath("Strings.xml").toStdString());
-        const QString message =
-            QString::fromStdU16String(vornik::LookupText(strings, u"WARN_DLG", u"NO_DEVICE"));
-        const auto caps = keyCaps(KeyLayout::Us);
-        for (const SkinWindow& window : layout.frameWindows) {
-            for (const WindowImage& image : window.images) {
+        for (const SkinWindow& window : layout.frameWindows)
+            for (const WindowImage& image : window.images)
                 frameSkins.add(window.section, image.role, image.file);
-                if (!save(drawWindowImage(window, image, caps, message),
-                          program_.filePath("FrameSkins/Warn/" + image.file)))
-                    return false;
-            }
-        }
+        // The message in English, and in each language that translates it
+        // in a folder of its own, which the frame picks by the user's locale.
+        if (!writeFrameWarning(layout, program_.filePath("Strings.xml"), "FrameSkins/Warn"))
+            return false;
+        const QDir translations(sources_.filePath("program"));
+        for (const QString& language : translations.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (!writeFrameWarning(layout,
+                                   translations.filePath(language + QStringLiteral("/Strings.xml")),
+                                   QStringLiteral("FrameSkins/Warn/") + language))
+                return false;
         DescriptionWriter frameButtons("FRAMEBUTTONS", "Buttons of the main frame's own dialogs.");
         for (const Control& control : layout.frameButtons)
             frameButtons.addButton(control);
@@ -240,6 +240,28 @@ private:
         if (!frameSkins.save(program_.filePath("FrameSkins.xml"), error) ||
             !frameButtons.save(program_.filePath("FrameButtons.xml"), error))
             return fail(error);
+        return true;
+    }
+
+    // The frame's warning pictures with the no-device message of one texts
+    // file; a file without that message gives none.
+    bool writeFrameWarning(const SkinLayout& layout, const QString& stringsFile,
+                           const QString& folder) {
+        vornik::MarkupDoc strings;
+        if (!vornik::loadDescription(strings, stringsFile.toStdString()))
+            return true;
+        const QString message =
+            QString::fromStdU16String(vornik::LookupText(strings, u"WARN_DLG", u"NO_DEVICE"));
+        if (message.isEmpty())
+            return true;
+        if (!makeFolder(program_, folder))
+            return false;
+        const auto caps = keyCaps(KeyLayout::Us);
+        for (const SkinWindow& window : layout.frameWindows)
+            for (const WindowImage& image : window.images)
+                if (!save(drawWindowImage(window, image, caps, message),
+                          program_.filePath(folder + QStringLiteral("/") + image.file)))
+                    return false;
         return true;
     }
 

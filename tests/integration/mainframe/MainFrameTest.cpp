@@ -254,6 +254,44 @@ TEST_F(MainFrameTest, TheFrameFindsItsSkinWhateverTheCaseOfItsNames) {
     }
 }
 
+// The frame's warning carries its message in its picture, so each language
+// has pictures of its own; a language without them gets the English ones.
+TEST_F(MainFrameTest, TheFrameWarnsInTheUsersLanguage) {
+    install({{"A", false}}); // nothing attached: the frame's own warning shows
+    const fs::path warnings = fs::path(VORNIK_TEST_PROGRAM_DIR) / "FrameSkins" / "Warn";
+    const struct {
+        const char* locale;
+        fs::path pictures;
+    } cases[] = {
+        {"de_DE.UTF-8", warnings / "de"},
+        {"zh_CN.UTF-8", warnings / "zh_CN"},
+        {"pt_BR.UTF-8", warnings}, // no translation
+        {"C", warnings},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        qputenv("LANG", c.locale);
+        qunsetenv("LANGUAGE");
+        qunsetenv("LC_ALL");
+        qunsetenv("LC_MESSAGES");
+        QImage shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* warning = dynamic_cast<CWarningDlg*>(QApplication::activeModalWidget())) {
+                shown = warning->background();
+                warning->done(1);
+            }
+        });
+        poll.start(10);
+        open();
+        const QImage expected(QString::fromStdString((c.pictures / "Warn0_Normal.png").string()));
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+                  expected.convertToFormat(QImage::Format_ARGB32));
+        frame.reset();
+    }
+}
+
 struct ArrivalCase {
     const char* name;
     bool keyboardComes; // else the plug procedure ends without one
