@@ -57,7 +57,10 @@ void CreateSkinButton(SkinDocuments& documents, const SkinButtonContext& context
                      source.top, source.right, source.bottom);
 
     button.setToggle(descriptor.toggle);
-    button.SetTooltip(QString::fromStdU16String(descriptor.tooltip));
+    // The texts may word the tooltip anew, in the user's language.
+    const std::u16string tooltip =
+        LookupText(skinStrings(documents), u"TOOLTIP_" + std::u16string(section), key);
+    button.SetTooltip(QString::fromStdU16String(tooltip.empty() ? descriptor.tooltip : tooltip));
     if (withCaption)
         button.SetText(QString::fromStdU16String(LookupText(skinStrings(documents), section, key)),
                        margin);

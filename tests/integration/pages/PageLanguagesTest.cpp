@@ -17,6 +17,7 @@ namespace {
 struct Language {
     const char* locale; // LANG as a user has it
     const char* apply;  // the page's Apply button in that language
+    const char* close;  // the tooltip of the page's picture-only Close button
 };
 
 class PageLanguagesTest : public PageShown<::testing::TestWithParam<Language>> {
@@ -62,6 +63,8 @@ protected:
 TEST_P(PageLanguagesTest, EveryCaptionOfThePageAndItsEditorsShowsWhole) {
     EXPECT_EQ(findButton(frame, QStringLiteral("BUTTON_APPLY"))->caption(),
               QString::fromUtf8(GetParam().apply));
+    EXPECT_EQ(findButton(frame, QStringLiteral("BUTTON_CLOSE"))->toolTip(),
+              QString::fromUtf8(GetParam().close));
     click("BUTTON_PROFILE_1");
     click("KEY_20");
     QWidget& page = *findPage(frame);
@@ -88,16 +91,18 @@ TEST_P(PageLanguagesTest, EveryCaptionOfThePageAndItsEditorsShowsWhole) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, PageLanguagesTest,
-    ::testing::Values(Language{"en_GB.UTF-8", "Apply"}, Language{"de_DE.UTF-8", "Übernehmen"},
-                      Language{"fr_FR.UTF-8", "Appliquer"}, Language{"es_ES.UTF-8", "Aplicar"},
-                      Language{"ru_RU.UTF-8", "Применить"}, Language{"ja_JP.UTF-8", "適用"},
-                      Language{"zh_CN.UTF-8", "应用"}),
-    [](const auto& info) {
-        std::string name = info.param.locale;
-        return name.substr(0, name.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(Languages, PageLanguagesTest,
+                         ::testing::Values(Language{"en_GB.UTF-8", "Apply", "Close"},
+                                           Language{"de_DE.UTF-8", "Übernehmen", "Schließen"},
+                                           Language{"fr_FR.UTF-8", "Appliquer", "Fermer"},
+                                           Language{"es_ES.UTF-8", "Aplicar", "Cerrar"},
+                                           Language{"ru_RU.UTF-8", "Применить", "Закрыть"},
+                                           Language{"ja_JP.UTF-8", "適用", "閉じる"},
+                                           Language{"zh_CN.UTF-8", "应用", "关闭"}),
+                         [](const auto& info) {
+                             std::string name = info.param.locale;
+                             return name.substr(0, name.find('.'));
+                         });
 
 } // namespace
 } // namespace vornik::test

@@ -47,6 +47,23 @@ public:
         return QRect(QPoint(button.left, button.top), QPoint(button.right - 1, button.bottom - 1));
     }
 
+    // Every section and key with a plain text, in file order.
+    std::vector<std::pair<std::string, std::string>> texts() {
+        std::vector<std::pair<std::string, std::string>> found;
+        const auto narrow = [](std::u16string_view name) {
+            return std::string(name.begin(), name.end());
+        };
+        const std::uint32_t root = doc_.element(0).firstChild;
+        for (std::uint32_t section = root == 0 ? 0 : doc_.element(root).firstChild; section != 0;
+             section = doc_.element(section).nextSibling)
+            for (std::uint32_t key = doc_.element(section).firstChild; key != 0;
+                 key = doc_.element(key).nextSibling)
+                if (doc_.element(key).firstChild == 0 && !doc_.ElementText(key).empty())
+                    found.emplace_back(narrow(doc_.elementName(section)),
+                                       narrow(doc_.elementName(key)));
+        return found;
+    }
+
 private:
     fs::path path_;
     MarkupDoc doc_;
@@ -289,6 +306,48 @@ TEST(DefaultSkin, PagesFindEveryTextAndDescriptor) {
             std::snprintf(key, sizeof key, "CODE_%02x", code);
             EXPECT_FALSE(table.value("KEYTABLE", key).empty()) << "table.xml " << key;
         }
+}
+
+// Each shipped translation gives every text of the English file, so that no
+// window mixes two languages; the font settings and the web address stay
+// the English file's.
+TEST(DefaultSkin, TranslationsGiveEveryText) {
+    for (const fs::path& folder : {kDeviceFolder, kProgramFolder}) {
+        Description english(folder / "Strings.xml");
+        ASSERT_TRUE(english.loaded());
+        int languages = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (!entry.is_directory() || !fs::exists(entry.path() / "Strings.xml"))
+                continue;
+            ++languages;
+            Description translation(entry.path() / "Strings.xml");
+            ASSERT_TRUE(translation.loaded()) << entry.path();
+            for (const auto& [section, key] : english.texts()) {
+                if (section == "GLOBAL" || section == "LINK")
+                    continue;
+                EXPECT_FALSE(translation.value(section, key).empty())
+                    << entry.path() << ": " << section << "/" << key;
+            }
+        }
+        EXPECT_EQ(languages, 6) << folder;
+    }
+}
+
+// The tooltips the texts give are those of the descriptors, worded alike in
+// English: a tooltip added to a window is added to the texts too.
+TEST(DefaultSkin, TooltipTextsMatchTheDescriptors) {
+    Description strings(kDeviceFolder / "Strings.xml");
+    Description buttons(kDeviceFolder / "Buttons.xml");
+    ASSERT_TRUE(strings.loaded() && buttons.loaded());
+    int tooltips = 0;
+    for (const auto& [section, key] : buttons.texts()) {
+        const std::u16string tooltip = parseButtonDescriptor(buttons.value(section, key)).tooltip;
+        if (tooltip.empty())
+            continue;
+        ++tooltips;
+        EXPECT_EQ(strings.value("TOOLTIP_" + section, key), tooltip) << section << "/" << key;
+    }
+    EXPECT_GT(tooltips, 0);
 }
 
 // Every pixel of `rect` lies on the window: inside its size and, when it has
