@@ -156,6 +156,13 @@ const std::array kPaintedLabels = {
     PaintedLabel{u"Y", QRect(QPoint(916, 262), QPoint(928, 280))},
 };
 
+QFont paintedLabelFont() {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(15);
+    font.setWeight(QFont::Black);
+    return font;
+}
+
 // What a screen reader calls the controls whose words are painted beside
 // them: a control's object name and its text of the editor's group (the
 // event list's, of the ACCESS group).
@@ -308,7 +315,8 @@ void CMacroDlg::Build() {
     for (const int choice : {kRecordDelay, kDefaultDelay, kNoDelay, kRepeat, kRepeat2, kRepeat3,
                              kKeystroke, kInsertMouse, kDelayTime, kMouseMove})
         control(choice).setToggle(choice >= kKeystroke);
-    control(kDelaySet).SetText(QStringLiteral("Set"), 0);
+    control(kDelaySet).SetText(
+        qText(LookupText(skinStrings(context_.documents), kTexts, u"DELAY_SET")), 0);
     control(kRecordDelay).SetCheck(true);
     control(kStop).SetCheck(true);
     control(kInsert).setEnabled(false);
@@ -373,15 +381,32 @@ void CMacroDlg::DrawLabels() {
         return;
     QPainter painter(&background_);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(15);
-    font.setWeight(QFont::Black);
-    painter.setFont(font);
+    painter.setFont(paintedLabelFont());
     painter.setPen(QColor(194, 194, 194));
     MarkupDoc& strings = skinStrings(context_.documents);
     for (const PaintedLabel& label : kPaintedLabels)
         painter.drawText(label.place, Qt::AlignLeft | Qt::AlignVCenter,
                          qText(LookupText(strings, kTexts, label.text)));
+}
+
+QStringList CMacroDlg::labelsThatOverflow() {
+    const QFontMetrics metrics(paintedLabelFont());
+    MarkupDoc& strings = skinStrings(context_.documents);
+    QStringList cut;
+    for (const PaintedLabel& label : kPaintedLabels) {
+        // A label has its rectangle, up to the next control on its line.
+        int room = label.place.right();
+        for (const QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (control->isVisibleTo(this) && !control->geometry().isEmpty() &&
+                control->x() > label.place.left() &&
+                control->geometry().top() <= label.place.bottom() &&
+                control->geometry().bottom() >= label.place.top())
+                room = std::min(room, control->x() - 1);
+        const QString text = qText(LookupText(strings, kTexts, label.text));
+        if (label.place.left() + metrics.horizontalAdvance(text) > room)
+            cut << text;
+    }
+    return cut;
 }
 
 void CMacroDlg::LoadMacro(const MacroData& macro) {

@@ -39,6 +39,9 @@ public:
     void Refresh();
     [[nodiscard]] const MacroData& macro() const { return editing_.macro(); }
     [[nodiscard]] bool recording() const { return editing_.recording(); }
+    // The words painted beside the controls that do not fit the room there,
+    // in the user's language.
+    [[nodiscard]] QStringList labelsThatOverflow();
 
     std::int64_t windowMessage(std::uint32_t message, std::int64_t wParam,
                                std::int64_t lParam) override;

@@ -197,9 +197,9 @@ SkinLayout skinLayout(KeyLayout layout) {
         onMacro(page.add(macro, label, QRect(), Look::Label));
     // The insert-event group.
     onMacro(page.add(macro, "BUTTON_KEYSTROKE", box(838, 170, 18, 18), Look::Radio));
-    onMacro(page.add(macro, "BUTTON_KEYCAP", box(964, 168, 56, 22), Look::Field));
+    onMacro(page.add(macro, "BUTTON_KEYCAP", box(970, 168, 50, 22), Look::Field));
     onMacro(page.add(macro, "BUTTON_INSERTMOUSE", box(838, 194, 18, 18), Look::Radio));
-    onMacro(page.add(macro, "BUTTON_MOUSESELECT", box(964, 192, 56, 22), Look::Dropdown));
+    onMacro(page.add(macro, "BUTTON_MOUSESELECT", box(970, 192, 50, 22), Look::Dropdown));
     onMacro(page.add(macro, "BUTTON_DELAYTIME", box(838, 218, 18, 18), Look::Radio));
     onMacro(page.add(macro, "BUTTON_MOUSEMOVE", box(838, 241, 18, 18), Look::Radio));
     onMacro(page.add(macro, "BUTTON_INSERT", box(838, 292, 96, 30), Look::Push));

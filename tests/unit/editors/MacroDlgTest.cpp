@@ -6,6 +6,8 @@
 #include "keys/KeyboardLayout.h"
 #include "keys/MacroFile.h"
 #include "markup/DescriptionFiles.h"
+#include "markup/LocalisedStrings.h"
+#include "markup/LookupText.h"
 #include "tests/unit/editors/CountingSteps.h"
 #include "tests/unit/editors/SkinWithoutHook.h"
 
@@ -394,6 +396,32 @@ TEST(MacroListBoxTest, ALineShowsItsNameAndItsValue) {
     for (const auto& c : cases) {
         EXPECT_EQ(CMacroListBox::lineName(c.text), c.name) << c.text.toStdString();
         EXPECT_EQ(CMacroListBox::lineValue(c.text), c.value) << c.text.toStdString();
+    }
+}
+
+} // namespace
+} // namespace vornik
+
+namespace vornik {
+namespace {
+
+// The words the editor paints into its picture, and the Set button's
+// caption, fit their room in every language the suite ships.
+TEST_F(MacroDlgTest, EveryPaintedWordFitsInEveryLanguage) {
+    for (const std::string language : {"en", "de", "fr", "es", "ru", "ja", "zh_CN"}) {
+        SCOPED_TRACE(language);
+        documents.strings = MarkupDoc{};
+        ASSERT_TRUE(loadLocalisedDescription(documents.strings, kDevice, "Strings.xml",
+                                             std::vector{language}));
+        CMacroDlg editor(EditorContext{documents, skins, names, editorOpen, dataFolder, steps},
+                         page, clock, timers);
+        editor.show();
+        EXPECT_TRUE(editor.labelsThatOverflow().isEmpty())
+            << editor.labelsThatOverflow().join(u'\n').toStdString();
+        const CBitmapBtn& set = *editor.findChild<CBitmapBtn*>(QStringLiteral("BUTTON_DELAYSET"));
+        EXPECT_EQ(set.caption().toStdU16String(),
+                  LookupText(documents.strings, u"MACRO_STRING", u"DELAY_SET"));
+        EXPECT_TRUE(set.captionFits());
     }
 }
 
