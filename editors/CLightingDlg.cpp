@@ -282,6 +282,7 @@ void CLightingDlg::RefreshLegends() {
     if (!legendColours_)
         return;
     const KeyLegendColours& colours = *legendColours_;
+    const KeyboardLayout::Held layoutNow(context_.keyNames.layout());
     for (std::size_t k = 0; k < kKeyCount; ++k)
         if (legendFollowsLayout(k))
             keys_[k]->setLegend(keyIndexCapLegend(k, context_.keyNames.layout()),

@@ -11,9 +11,29 @@ constexpr std::uint32_t kLastScanCode = 0x7F;
 
 } // namespace
 
+void KeyboardLayout::refreshUnlessHeld() {
+    if (holds_ == 0 || !refreshedWhileHeld_) {
+        refresh();
+        refreshedWhileHeld_ = holds_ != 0;
+    }
+}
+
+KeyboardLayout::Held::Held(KeyboardLayout& layout)
+    : layout_(layout) {
+    const std::lock_guard lock(layout_.mutex_);
+    if (layout_.holds_++ == 0) {
+        layout_.refreshedWhileHeld_ = false;
+    }
+}
+
+KeyboardLayout::Held::~Held() {
+    const std::lock_guard lock(layout_.mutex_);
+    --layout_.holds_;
+}
+
 std::uint32_t KeyboardLayout::scanCodeToVirtualKey(std::uint32_t scanCode) {
     const std::lock_guard lock(mutex_);
-    refresh();
+    refreshUnlessHeld();
     if (scanCode == 0 || scanCode > kLastScanCode) {
         return 0;
     }
@@ -22,7 +42,7 @@ std::uint32_t KeyboardLayout::scanCodeToVirtualKey(std::uint32_t scanCode) {
 
 std::uint32_t KeyboardLayout::extendedScanCodeToVirtualKey(std::uint32_t scanCode) {
     const std::lock_guard lock(mutex_);
-    refresh();
+    refreshUnlessHeld();
     const std::uint32_t prefix = scanCode >> 8;
     const std::uint32_t low = scanCode & 0xFF;
     if ((prefix != 0 && prefix != 0xE0) || low == 0 || low > kLastScanCode) {
@@ -59,14 +79,14 @@ std::uint32_t KeyboardLayout::scanCodeOf(std::uint32_t virtualKey, bool* extende
 
 std::uint32_t KeyboardLayout::virtualKeyToScanCode(std::uint32_t virtualKey) {
     const std::lock_guard lock(mutex_);
-    refresh();
+    refreshUnlessHeld();
     bool extended = false;
     return scanCodeOf(virtualKey, &extended);
 }
 
 char32_t KeyboardLayout::characterWithCapsLock(std::uint32_t virtualKey) {
     const std::lock_guard lock(mutex_);
-    refresh();
+    refreshUnlessHeld();
     bool extended = false;
     const std::uint32_t scanCode = scanCodeOf(virtualKey, &extended);
     if (scanCode == 0) {
@@ -79,7 +99,7 @@ char32_t KeyboardLayout::characterWithCapsLock(std::uint32_t virtualKey) {
 
 char32_t KeyboardLayout::keyCharacterWithCapsLock(std::uint8_t scanCode, bool extended) {
     const std::lock_guard lock(mutex_);
-    refresh();
+    refreshUnlessHeld();
     if (scanCode == 0 || scanCode > kLastScanCode) {
         return 0;
     }
@@ -89,7 +109,7 @@ char32_t KeyboardLayout::keyCharacterWithCapsLock(std::uint8_t scanCode, bool ex
 
 KeyCapLegend KeyboardLayout::keyCapLegend(std::uint8_t scanCode, bool extended) {
     const std::lock_guard lock(mutex_);
-    refresh();
+    refreshUnlessHeld();
     if (scanCode == 0 || scanCode > kLastScanCode) {
         return {};
     }

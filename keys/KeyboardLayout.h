@@ -14,10 +14,24 @@ namespace vornik {
 // A layout implementation answers two primitive questions about one physical
 // key (given by its scan code and whether it is an extended 0xE0 key); this
 // class derives the four mappings from them the way the Windows calls behave.
-// Every public call sees the layout as it is at the moment of the call.
+// Every public call sees the layout as it is at the moment of the call,
+// unless a Held says otherwise.
 class KeyboardLayout {
 public:
     virtual ~KeyboardLayout() = default;
+
+    // While one lives, every call answers for the layout as it was at the
+    // first call: a window naming all its keys reads the layout once.
+    class Held {
+    public:
+        explicit Held(KeyboardLayout& layout);
+        ~Held();
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+
+    private:
+        KeyboardLayout& layout_;
+    };
 
     // The virtual key of a plain scan code, without telling left and right
     // Shift, Ctrl and Alt apart (those give 0x10, 0x11, 0x12); 0 for none.
@@ -51,8 +65,11 @@ protected:
 
 private:
     std::uint32_t scanCodeOf(std::uint32_t virtualKey, bool* extended);
+    void refreshUnlessHeld();
 
     std::mutex mutex_;
+    int holds_ = 0;
+    bool refreshedWhileHeld_ = false;
 };
 
 // The layout of the user's session: the X server's current layout when a

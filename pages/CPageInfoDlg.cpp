@@ -590,6 +590,7 @@ void CPageInfoDlg::ClearSelectedKey() {
 }
 
 void CPageInfoDlg::RefreshPage() {
+    const KeyboardLayout::Held layoutNow(keyNames_.layout());
     RefreshDeviceButtons();
     for (std::size_t k = 0; k < kKeyCount; ++k)
         RefreshKeyLook(k);
@@ -635,6 +636,7 @@ void CPageInfoDlg::RefreshKeyLook(std::size_t keyIndex) {
 }
 
 void CPageInfoDlg::OnLayoutChanged() {
+    const KeyboardLayout::Held layoutNow(keyNames_.layout());
     for (std::size_t k = 0; k < kKeyCount; ++k)
         RefreshKeyLook(k);
     if (selectedKey_ && working_->ProfileIndex != 0)

@@ -1,12 +1,15 @@
 #include "KeysTestSupport.h"
 #include "keys/KeyConversion.h"
 #include "keys/XkbKeyboardLayout.h"
+#include "keys/XkbLayoutEvents.h"
 #include "tests/support/VirtualDisplay.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <xcb/xcb.h>
@@ -68,6 +71,17 @@ protected:
         xcb_disconnect(c);
     }
 
+    // Locks Caps Lock as its key would: a change of modifiers, not of layout.
+    void lockCapsLock() {
+        xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(c), 0);
+        xcb_discard_reply(c, xcb_xkb_use_extension(c, 1, 0).sequence);
+        xcb_void_cookie_t cookie = xcb_xkb_latch_lock_state_checked(
+            c, XCB_XKB_ID_USE_CORE_KBD, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_LOCK, 0, 0, 0, 0, 0);
+        EXPECT_EQ(xcb_request_check(c, cookie), nullptr);
+        xcb_disconnect(c);
+    }
+
     test::ScopedEnvironment displayVariable_{"DISPLAY", nullptr};
     test::ScopedEnvironment layoutVariable_{"XKB_DEFAULT_LAYOUT", "de"}; // must not be used
     std::unique_ptr<test::VirtualDisplay> server_;
@@ -92,6 +106,45 @@ TEST_F(XkbSessionTest, FollowsTheServersKeymapAndGroupAtEachCall) {
     EXPECT_EQ(VirtualKeyToKeyCode('A', layout), 0x14u);
     lockGroup(0);
     EXPECT_EQ(KeyCodeToVirtualKey(0x14, layout), 'Q');
+}
+
+TEST_F(XkbSessionTest, AHeldLayoutAnswersForItsFirstCall) {
+    setLayout("us");
+    XkbKeyboardLayout layout(XkbKeyboardLayout::Source::Session);
+    {
+        const KeyboardLayout::Held held(layout);
+        EXPECT_EQ(KeyCodeToVirtualKey(0x14, layout), 'Q');
+        setLayout("fr");
+        EXPECT_EQ(KeyCodeToVirtualKey(0x14, layout), 'Q');
+    }
+    EXPECT_EQ(KeyCodeToVirtualKey(0x14, layout), 'A');
+}
+
+TEST_F(XkbSessionTest, LayoutNewsComeForKeymapsAndGroupsOnly) {
+    setLayout("us,ru");
+    XkbLayoutEvents events;
+    ASSERT_GE(events.fileDescriptor(), 0);
+    // Whether news of a layout change arrive within a time limit.
+    const auto newsWithin = [&](std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            if (events.takeChanges())
+                return true;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd socket{events.fileDescriptor(), POLLIN, 0};
+            ::poll(&socket, 1, static_cast<int>(left.count()));
+        }
+    };
+    EXPECT_FALSE(newsWithin(std::chrono::milliseconds(100)));
+    lockGroup(1);
+    EXPECT_TRUE(newsWithin(std::chrono::seconds(5)));
+    lockCapsLock();
+    EXPECT_FALSE(newsWithin(std::chrono::milliseconds(200))) << "a modifier is no layout change";
+    setLayout("de");
+    EXPECT_TRUE(newsWithin(std::chrono::seconds(5)));
 }
 
 TEST_F(XkbSessionTest, LosingTheServerFallsBackToTheEnvironment) {
