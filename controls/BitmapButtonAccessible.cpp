@@ -31,13 +31,17 @@ QAccessible::Role BitmapButtonAccessible::role() const {
 QString BitmapButtonAccessible::text(QAccessible::Text kind) const {
     switch (kind) {
     case QAccessible::Name:
-        if (!button().caption().isEmpty())
-            return button().caption();
         if (!button().accessibleName().isEmpty())
             return button().accessibleName();
+        if (!button().caption().isEmpty())
+            return button().caption();
         return button().toolTip();
     case QAccessible::Description:
-        // The tooltip says more than the caption, where the caption names it.
+        // What the name leaves out: the caption beside a name of the window's
+        // (a linked program's path), else the tooltip beside the caption.
+        if (!button().accessibleName().isEmpty() && !button().caption().isEmpty() &&
+            button().caption() != button().accessibleName())
+            return button().caption();
         return button().caption().isEmpty() ? button().accessibleDescription() : button().toolTip();
     default:
         return QAccessibleWidget::text(kind);

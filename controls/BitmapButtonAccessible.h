@@ -9,8 +9,9 @@ class CBitmapBtn;
 // What assistive technology learns of a skinned button through Qt's
 // accessibility bridge (AT-SPI on Linux). Its role: static text for a label
 // the pointer passes through, a check box for a toggle, else a push button.
-// Its name: the caption, else the name the window gave it, else its tooltip
-// (the icon buttons are named so: "Close", "Minimise"). Its state: unavailable
+// Its name: the name the window gave it (where the caption alone would not
+// tell it from its neighbours: "Profile 2"), else the caption, else its
+// tooltip (the icon buttons are named so: "Close", "Minimise"). Its state: unavailable
 // when disabled, checked when pressed in (a selected key or tab). And its
 // action: a press, as a click.
 class BitmapButtonAccessible : public QAccessibleWidget {

@@ -6,6 +6,7 @@
 #include "controls/ControlMessages.h"
 #include "controls/DragValue.h"
 #include "controls/FileIcon.h"
+#include "controls/FocusMark.h"
 #include "controls/KeyLegendPrint.h"
 #include "controls/MessageWindow.h"
 #include "controls/MouseParams.h"
@@ -272,11 +273,7 @@ void CBitmapBtn::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void CBitmapBtn::drawFocusMark(QPainter& painter) const {
-    // The skin's accent, as its selected controls wear it.
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x00, 0xb8, 0xff), 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    DrawFocusMark(painter, rect());
 }
 
 void CBitmapBtn::setHover(bool hover) {

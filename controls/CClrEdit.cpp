@@ -1,6 +1,7 @@
 #include "controls/CClrEdit.h"
 
 #include "controls/ControlMessages.h"
+#include "controls/FocusMark.h"
 #include "controls/KeyEventVirtualKey.h"
 #include "controls/MessageWindow.h"
 #include "controls/SignedNumberFilter.h"
@@ -8,6 +9,7 @@
 #include "controls/SkinFonts.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace vornik {
 
@@ -52,6 +54,14 @@ void CClrEdit::applyColours() {
     for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window})
         colours.setColor(role, skinColour(backColour_));
     setPalette(colours);
+}
+
+void CClrEdit::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        DrawFocusMark(painter, rect());
+    }
 }
 
 void CClrEdit::keyReleaseEvent(QKeyEvent* event) {

@@ -32,6 +32,8 @@ public:
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
+    // The focus mark over the edit while it has the focus.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void applyColours();

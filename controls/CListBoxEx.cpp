@@ -1,6 +1,7 @@
 #include "controls/CListBoxEx.h"
 
 #include "controls/ControlMessages.h"
+#include "controls/FocusMark.h"
 #include "controls/MessageWindow.h"
 
 #include <QAbstractItemDelegate>
@@ -217,6 +218,10 @@ void CListBoxEx::setHovered(int index) {
 
 void CListBoxEx::paintEvent(QPaintEvent* event) {
     QListWidget::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(viewport());
+        DrawFocusMark(painter, viewport()->rect());
+    }
     const int end = gridStyle_ == kShortGrid  ? kShortGridEnd
                     : gridStyle_ == kLongGrid ? kLongGridEnd
                                               : -1;

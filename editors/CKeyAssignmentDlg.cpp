@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace vornik {
 
@@ -46,6 +48,12 @@ constexpr int kCancelled = 2;
 
 // The page's message that assigns a function to the selected key.
 constexpr std::uint32_t kAssignFunctionMessage = 0x665;
+
+// The virtual keys of the dialog's own chords: Ctrl with Enter is OK, Ctrl
+// with Escape is Cancel.
+constexpr std::array<std::int64_t, 3> kControlKeys = {0x11, 0xA2, 0xA3};
+constexpr std::int64_t kEnterKey = 0x0D;
+constexpr std::int64_t kEscapeKey = 0x1B;
 
 // Volume, mute and the media transport keys cannot be captured.
 constexpr std::array<std::uint32_t, 8> kMediaKeys = {0xAD, 0xAE, 0xAF, 0xB0,
@@ -139,6 +147,7 @@ void CKeyAssignmentDlg::Start(const KeyRecord* record, std::uint8_t configuredKe
                  0);
     capturedKeyCode_ = 0;
     capturedVirtualKey_ = 0;
+    beforeControl_.reset();
     // A key that already sends another key starts with that one.
     if (record && record->function == fn::SingleKey)
         capturedKeyCode_ = record->events[0].code;
@@ -180,8 +189,22 @@ void CKeyAssignmentDlg::OnHookReport(std::int64_t wParam, std::int64_t lParam) {
     if (std::ranges::find(kMediaKeys, static_cast<std::uint32_t>(wParam)) != kMediaKeys.end())
         return;
     lastReport_ = report;
-    if ((lParam & kHookReleaseBit) != 0)
+    const bool controlKey = std::ranges::find(kControlKeys, wParam) != kControlKeys.end();
+    if ((lParam & kHookReleaseBit) != 0) {
+        if (controlKey)
+            beforeControl_.reset();
         return;
+    }
+    // Every key pressed alone is captured, Escape and Enter too; with Ctrl
+    // held, Enter and Escape answer the dialog and the Ctrl is not captured.
+    if (beforeControl_ && (wParam == kEnterKey || wParam == kEscapeKey)) {
+        std::tie(capturedKeyCode_, capturedVirtualKey_) = *std::exchange(beforeControl_, {});
+        ShowCaptured();
+        Finish(wParam == kEnterKey);
+        return;
+    }
+    if (controlKey && !beforeControl_)
+        beforeControl_ = std::pair{capturedKeyCode_, capturedVirtualKey_};
     capturedVirtualKey_ = static_cast<std::uint8_t>(wParam);
     capturedKeyCode_ = static_cast<std::uint8_t>(
         VirtualKeyToKeyCode(capturedVirtualKey_, context_.keyNames.layout()));

@@ -19,7 +19,9 @@
 namespace vornik {
 
 // Captures one key the user presses on the real keyboard, through the input
-// hook, so keys the desktop would take are seen too. The page keeps one,
+// hook, so keys the desktop would take are seen too. Every key pressed alone
+// is captured, Escape, Enter and Tab among them; so the keyboard answers the
+// dialog with Ctrl held: Ctrl+Enter is OK and Ctrl+Escape is Cancel. The page keeps one,
 // hidden, to make a key send another key; the macro editor runs one modally
 // to insert a key stroke.
 class CKeyAssignmentDlg : public QDialog, public MessageReceiver {
@@ -62,6 +64,8 @@ private:
     std::uint8_t capturedVirtualKey_ = 0;
     std::uint8_t capturedKeyCode_ = 0;
     std::optional<std::pair<std::int64_t, std::int64_t>> lastReport_;
+    // While a Ctrl key is held: what was captured before it (code, virtual key).
+    std::optional<std::pair<std::uint8_t, std::uint8_t>> beforeControl_;
 };
 
 } // namespace vornik

@@ -7,6 +7,7 @@
 #include "controls/CreateSkinButton.h"
 #include "controls/CutImage.h"
 #include "controls/QtText.h"
+#include "controls/ReadingOrder.h"
 #include "controls/SkinImage.h"
 #include "controls/WindowMask.h"
 #include "keys/KeyCapLegends.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace vornik {
 
@@ -150,6 +152,40 @@ void CLightingDlg::Build() {
     BuildBackground(looks);
     BuildControls(looks);
     BuildSlider();
+    // The keyboard picture is one stop of Tab, inside which the arrow keys move.
+    MakeButtonsReachable(*this);
+    SetKeysTabStop(0);
+    Show();
+}
+
+void CLightingDlg::SetKeysTabStop(std::size_t keyIndex) {
+    for (std::size_t k = 0; k < kKeyCount; ++k)
+        keys_[k]->setFocusPolicy(k == keyIndex ? Qt::TabFocus : Qt::NoFocus);
+}
+
+bool CLightingDlg::MoveKeyFocus(int arrowKey) {
+    const auto focused = std::ranges::find_if(
+        keys_, [](const std::unique_ptr<CBitmapBtn>& key) { return key->hasFocus(); });
+    if (focused == keys_.end())
+        return false;
+    std::vector<QWidget*> candidates;
+    for (const auto& key : keys_)
+        candidates.push_back(key.get());
+    if (QWidget* nearest = NearestThatWay(candidates, **focused, arrowKey)) {
+        SetKeysTabStop(
+            static_cast<std::size_t>(std::ranges::find(candidates, nearest) - candidates.begin()));
+        nearest->setFocus(Qt::TabFocusReason);
+    }
+    return true;
+}
+
+void CLightingDlg::StepEffect(int step) {
+    CloseMenu();
+    const int effect = std::clamp(editing_.effect() + step, 0, kLightingEffectCount - 1);
+    if (effect == editing_.effect())
+        return;
+    editing_.ChooseEffect(effect);
+    context_.steps.userChanged();
     Show();
 }
 
@@ -597,12 +633,40 @@ void CLightingDlg::mousePressEvent(QMouseEvent* event) {
         PickFromPalette(event->position().toPoint());
 }
 
+bool CLightingDlg::focusNextPrevChild(bool next) {
+    // Tab goes round the editor's own controls, not on to the page under it.
+    return isVisible() ? MoveFocusInReadingOrder(*this, next) : QWidget::focusNextPrevChild(next);
+}
+
 void CLightingDlg::keyPressEvent(QKeyEvent* event) {
-    // Enter and Escape neither close the editor nor press a button.
-    switch (event->key()) {
+    const int key = event->key();
+    const bool arrow =
+        key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (arrow && event->modifiers() == Qt::NoModifier) {
+        // Over the keyboard picture the arrows move between keys; on the
+        // effect button Up and Down choose the effect before or after.
+        if (MoveKeyFocus(key)) {
+            event->accept();
+            return;
+        }
+        if (control(kMenu).hasFocus() && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+            event->accept();
+            StepEffect(key == Qt::Key_Up ? -1 : 1);
+            return;
+        }
+    }
+    switch (key) {
+    case Qt::Key_Escape:
+        // Escape closes the effect menu when it is open, else the editor as Cancel does.
+        event->accept();
+        if (menu_)
+            CloseMenu();
+        else
+            OnCommand(kCancel);
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
+        // Enter presses only the focused button; it closes nothing.
         event->accept();
         return;
     default:

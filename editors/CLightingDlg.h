@@ -60,6 +60,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -87,6 +88,12 @@ private:
     std::unique_ptr<ColourSwatch> AddSwatch(std::u16string_view element, const Looks& looks);
     std::unique_ptr<CClrEdit> AddColourBox(std::u16string_view element);
 
+    // The key of the picture Tab stops on; the arrow keys move it.
+    void SetKeysTabStop(std::size_t keyIndex);
+    // False when no key of the picture has the focus.
+    bool MoveKeyFocus(int arrowKey);
+    // The effect `step` places after (before, when negative) the chosen one.
+    void StepEffect(int step);
     void OnCommand(int id);
     void OpenMenu();
     void ReadColourBoxes();

@@ -8,6 +8,7 @@
 #include "controls/CreateSkinButton.h"
 #include "controls/HistoryShortcuts.h"
 #include "controls/QtText.h"
+#include "controls/ReadingOrder.h"
 #include "controls/SkinImage.h"
 #include "editors/CKeyAssignmentDlg.h"
 #include "editors/CMacroListBox.h"
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 
 #include <algorithm>
 #include <array>
@@ -166,7 +168,9 @@ QFont paintedLabelFont() {
 // What a screen reader calls the controls whose words are painted beside
 // them: a control's object name and its text of the editor's group (the
 // event list's, of the ACCESS group).
-constexpr std::array<std::pair<std::u16string_view, std::u16string_view>, 15> kSpokenNames = {{
+constexpr std::array<std::pair<std::u16string_view, std::u16string_view>, 17> kSpokenNames = {{
+    {u"BUTTON_RECORD", u"RECORD"},
+    {u"BUTTON_STOP", u"STOP"},
     {u"BUTTON_RECORDDELAY", u"RECORD_DELAY"},
     {u"BUTTON_DEFAULTDELAY", u"DEFAULT_DELAY"},
     {u"BUTTON_NODELAY", u"NO_DELAY"},
@@ -256,6 +260,7 @@ CMacroDlg::CMacroDlg(EditorContext context, QWidget& page, Clock& clock, TimerFa
     insertTimer_ = timers.create([this] { UpdateInsertButton(); });
     AddHistoryShortcuts(
         *this, [this] { StepDraft(false); }, [this] { StepDraft(true); });
+    AddRecordingShortcuts();
     Refresh();
     hide();
 }
@@ -267,6 +272,31 @@ CMacroDlg::~CMacroDlg() {
         hook_.removemousehook();
         hook_.removehook();
     }
+}
+
+void CMacroDlg::AddRecordingShortcuts() {
+    // Record and Stop from the keyboard. Recording takes every key the hook
+    // reports, these two chords aside (MacroEditing leaves them out).
+    const auto add = [this](QKeyCombination keys, void (CMacroDlg::*action)()) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    add(Qt::ALT | Qt::Key_R, &CMacroDlg::RecordByChord);
+    add(Qt::ALT | Qt::Key_S, &CMacroDlg::StopByChord);
+}
+
+void CMacroDlg::RecordByChord() {
+    if (!editing_.recording())
+        Record();
+}
+
+void CMacroDlg::StopByChord() {
+    if (!editing_.recording())
+        return;
+    editing_.DropHeldAlt();
+    Stop();
+    Redisplay();
 }
 
 void CMacroDlg::Build() {
@@ -311,6 +341,8 @@ void CMacroDlg::Build() {
         auto& button = controls_[id];
         button = std::make_unique<CBitmapBtn>(context_.documents, this);
         CreateSkinButton(context_.documents, looks, *button, u"LIGHTING", element, id);
+        // Pictures only: no stop of Tab, nothing for a screen reader to press.
+        button->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     for (const int choice : {kRecordDelay, kDefaultDelay, kNoDelay, kRepeat, kRepeat2, kRepeat3,
                              kKeystroke, kInsertMouse, kDelayTime, kMouseMove})
@@ -342,6 +374,7 @@ void CMacroDlg::Build() {
     for (const auto& [element, text] : kSpokenNames)
         if (auto* control = findChild<QWidget*>(qText(element)))
             control->setAccessibleName(qText(LookupText(strings, kTexts, text)));
+    MakeButtonsReachable(*this);
 }
 
 void CMacroDlg::BuildEdits(const QFont& font) {
@@ -679,7 +712,14 @@ void CMacroDlg::OnHookReport(std::int64_t wParam, std::int64_t lParam) {
         }
         break;
     }
+    case MacroEditing::Report::StopAsked:
+        Stop();
+        Redisplay();
+        break;
     case MacroEditing::Report::Ignored:
+        // A chord of the editor's may have taken its Alt back out.
+        if (editing_.lineCount() != static_cast<std::size_t>(list_->count()))
+            Redisplay();
         break;
     }
 }
@@ -782,8 +822,19 @@ void CMacroDlg::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
+bool CMacroDlg::focusNextPrevChild(bool next) {
+    return isVisible() ? MoveFocusInReadingOrder(*this, next) : QWidget::focusNextPrevChild(next);
+}
+
 void CMacroDlg::keyPressEvent(QKeyEvent* event) {
-    // Enter and Escape neither close the editor nor press a button.
+    // Escape closes the editor as Cancel does, and as Cancel not while
+    // recording (which takes every key). Enter presses only the focused button.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        control(kCancel).isEnabled()) {
+        event->accept();
+        Close();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
         event->key() == Qt::Key_Escape) {
         event->accept();

@@ -52,9 +52,15 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab go through the controls in reading order.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void Build();
+    void AddRecordingShortcuts();
+    // Alt+R and Alt+S: Record while not recording, Stop while recording.
+    void RecordByChord();
+    void StopByChord();
     void BuildEdits(const QFont& font);
     void DrawLabels();
     void OnCommand(int id);

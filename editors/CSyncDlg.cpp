@@ -6,6 +6,7 @@
 #include "controls/ControlMessages.h"
 #include "controls/CreateSkinButton.h"
 #include "controls/QtText.h"
+#include "controls/ReadingOrder.h"
 #include "controls/SkinImage.h"
 #include "controls/WindowMask.h"
 #include "editors/ProgramChooser.h"
@@ -88,6 +89,7 @@ void CSyncDlg::Build() {
         label.setTextColours(0xFFFFFF, 0xFFFFFF, 0xFFFFFF);
         label.setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    MakeButtonsReachable(*this);
 }
 
 void CSyncDlg::Show(LinkExeList& links) {
@@ -191,12 +193,26 @@ void CSyncDlg::paintEvent(QPaintEvent*) {
     painter.drawText(kHeadingPlace, Qt::AlignLeft | Qt::AlignVCenter, heading_);
 }
 
+bool CSyncDlg::focusNextPrevChild(bool next) {
+    // Tab goes round the dialog's own controls, not on to the page under it.
+    return isVisible() ? MoveFocusInReadingOrder(*this, next) : QDialog::focusNextPrevChild(next);
+}
+
 void CSyncDlg::keyPressEvent(QKeyEvent* event) {
-    // Enter and Escape neither close the dialog nor press a button.
     switch (event->key()) {
+    case Qt::Key_Escape:
+        // Escape ends a pick under way, else closes the dialog as Cancel does.
+        event->accept();
+        if (pick_.picking()) {
+            pick_.cancel();
+            Picked(std::nullopt);
+        } else {
+            Close();
+        }
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
+        // Enter presses only the focused button; it closes nothing.
         event->accept();
         return;
     default:

@@ -4,6 +4,7 @@
 #include "keys/MacroEvents.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vornik {
 
@@ -17,6 +18,11 @@ constexpr std::int64_t kEnterKey = 13;
 constexpr std::uint8_t kKeypadEnterCode = 0x58;
 // Events that do not count towards the limit.
 constexpr std::uint8_t kUncountedCode = 0xFF;
+// The usages of the two Alt keys, and the virtual keys of the editor's
+// chords with them: Alt+R records, Alt+S stops.
+constexpr std::array<std::uint8_t, 2> kAltCodes = {0xE2, 0xE6};
+constexpr std::int64_t kRecordChordKey = 'R';
+constexpr std::int64_t kStopChordKey = 'S';
 
 struct MouseReport {
     std::int64_t message;
@@ -115,8 +121,17 @@ MacroEditing::Report MacroEditing::OnHookReport(std::int64_t wParam, std::int64_
     const auto code = codeOf(wParam, lParam);
     if (!code)
         return Report::Ignored;
-    if (!mouse && (lParam == kPressed || lParam == kPressedExtended) && isHeld(code->first))
+    const bool keyPress = !mouse && (lParam == kPressed || lParam == kPressedExtended);
+    if (keyPress && isHeld(code->first))
         return Report::Ignored;
+    if (!mouse && !code->second && !isHeld(code->first))
+        return Report::Ignored;
+    const bool altHeld =
+        std::ranges::any_of(kAltCodes, [&](std::uint8_t alt) { return isHeld(alt); });
+    if (keyPress && altHeld && (wParam == kRecordChordKey || wParam == kStopChordKey)) {
+        DropHeldAlt();
+        return wParam == kStopChordKey ? Report::StopAsked : Report::Ignored;
+    }
 
     const Clock::Duration now = clock_.now();
     if (!lastEventTime_)
@@ -130,6 +145,21 @@ MacroEditing::Report MacroEditing::OnHookReport(std::int64_t wParam, std::int64_
     lastReport_ = std::pair{wParam, lParam};
     lastEventTime_ = now;
     return Report::Stored;
+}
+
+void MacroEditing::DropHeldAlt() {
+    for (const std::uint8_t alt : kAltCodes) {
+        while (isHeld(alt)) {
+            std::size_t last = lineCount();
+            while (last > 0 &&
+                   !(macro_.events[last - 1].code == alt && macro_.events[last - 1].isPress()))
+                --last;
+            if (last == 0 || !removeEvent(macro_.events, last - 1))
+                break;
+        }
+    }
+    // A later press of that Alt is a press again, not a held key's repeat.
+    lastReport_.reset();
 }
 
 void MacroEditing::SetDelay(std::span<const std::size_t> selected, std::uint16_t value) {

@@ -39,13 +39,22 @@ public:
     // for lack of room; a new recording clears it.
     [[nodiscard]] bool full() const { return full_; }
 
-    enum class Report { Ignored, Stored, LimitReached };
+    enum class Report { Ignored, Stored, LimitReached, StopAsked };
     // One hook report while recording. `onStopButton`: a mouse report whose
     // pointer is on the Stop button (the click that ends the recording).
     // LimitReached: the macro was full (80 counted events, or no free slot
     // left), recording has ended and the report is lost. Stored always adds
-    // one line, the last.
+    // one line, the last. The release of a key whose press is not in the
+    // macro (a key held as the recording began) is not stored.
+    //
+    // The editor's own chords are no part of the macro: R or S pressed while
+    // an Alt key is held takes that Alt's press back out of the macro; S then
+    // answers StopAsked (the recording goes on until StopRecording), R is
+    // ignored (the recording runs already).
     Report OnHookReport(std::int64_t wParam, std::int64_t lParam, bool onStopButton);
+    // Takes the presses of Alt keys still held back out of the macro: a
+    // chord of the editor's, Alt+S, seen by the window before the hook.
+    void DropHeldAlt();
 
     // Editing; `selected` holds line numbers in ascending order.
     void SetDelay(std::span<const std::size_t> selected, std::uint16_t value);

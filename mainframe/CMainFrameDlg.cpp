@@ -304,7 +304,7 @@ bool CMainFrameDlg::eventFilter(QObject* watched, QEvent* event) {
     if (!isInputEvent(event->type()))
         return false;
     // Only what happens in the frame's own window: dialogs the page opens
-    // answer Escape and Enter themselves.
+    // answer Escape and Enter themselves, and so do the page's controls.
     const auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this)
         return false;
@@ -313,7 +313,7 @@ bool CMainFrameDlg::eventFilter(QObject* watched, QEvent* event) {
         if (library_.DllPreTranslateMessage(&message) != 0)
             return true;
     }
-    return EndsADialog(*event);
+    return widget == this && EndsADialog(*event);
 }
 
 void CMainFrameDlg::mousePressEvent(QMouseEvent* event) {

@@ -15,6 +15,7 @@
 #include "controls/HistoryShortcuts.h"
 #include "controls/MaskOutline.h"
 #include "controls/QtText.h"
+#include "controls/ReadingOrder.h"
 #include "controls/ReceiverBusWindow.h"
 #include "controls/WindowMask.h"
 #include "editors/CKeyAssignmentDlg.h"
@@ -42,6 +43,7 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/WindowDirectory.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -50,7 +52,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -119,8 +120,10 @@ EditorContext CPageInfoDlg::editorContext() {
 }
 
 CKeyAssignmentDlg& CPageInfoDlg::keyAssignment() {
-    if (!keyAssignment_)
+    if (!keyAssignment_) {
         keyAssignment_ = std::make_unique<CKeyAssignmentDlg>(editorContext(), *this);
+        keyAssignment_->installEventFilter(this);
+    }
     return *keyAssignment_;
 }
 
@@ -143,6 +146,7 @@ CLightingDlg& CPageInfoDlg::lighting() {
         // The editor works on the working record for the page's whole life.
         lighting_ = std::make_unique<CLightingDlg>(editorContext(), *this);
         lighting_->Attach(working_->active);
+        lighting_->installEventFilter(this);
     }
     return *lighting_;
 }
@@ -191,6 +195,10 @@ void CPageInfoDlg::CreateControls() {
         CBitmapBtn& button = make(page::kFirstProfile + static_cast<int>(slot), kMain, element,
                                   slot == 0 ? u"PCMODE" : u"PROFILE");
         button.setVisible(slot < page::kShownProfileButtons);
+        // The tabs all read "Profile"; their number is in the picture.
+        if (slot != 0)
+            button.setAccessibleName(qText(FilledText(strings, kAccessSection, u"PROFILE",
+                                                      utf8ToUtf16(std::to_string(slot)))));
     }
     for (std::size_t slot = 0; slot < kLinkCount; ++slot) {
         const std::u16string element = u"BUTTON_SYNC" + utf8ToUtf16(std::to_string(slot + 1));
@@ -243,33 +251,16 @@ bool CPageInfoDlg::MoveKeyFocus(int key) {
         keys_, [](const std::unique_ptr<CBitmapBtn>& k) { return k->hasFocus(); });
     if (focused == keys_.end())
         return false;
-    const QPoint from = (*focused)->geometry().center();
-    // The nearest key that way, a step aside weighing twice a step along.
-    std::optional<std::size_t> best;
-    int bestDistance = 0;
-    for (std::size_t k = 0; k < kKeyCount; ++k) {
-        const CBitmapBtn& candidate = keyButton(k);
-        if (candidate.isHidden() || !candidate.isEnabled())
-            continue;
-        const QPoint to = candidate.geometry().center() - from;
-        const int along = key == Qt::Key_Left    ? -to.x()
-                          : key == Qt::Key_Right ? to.x()
-                          : key == Qt::Key_Up    ? -to.y()
-                                                 : to.y();
-        const int aside =
-            key == Qt::Key_Left || key == Qt::Key_Right ? std::abs(to.y()) : std::abs(to.x());
-        if (along <= 0)
-            continue;
-        const int distance = along + 2 * aside;
-        if (!best || distance < bestDistance) {
-            best = k;
-            bestDistance = distance;
-        }
-    }
+    std::vector<QWidget*> candidates;
+    for (const auto& k : keys_)
+        candidates.push_back(k.get());
+    QWidget* best = NearestThatWay(candidates, **focused, key);
     if (!best)
         return true;
-    SetKeysTabStop(*best);
-    keyButton(*best).setFocus(Qt::TabFocusReason);
+    const auto index =
+        static_cast<std::size_t>(std::ranges::find(candidates, best) - candidates.begin());
+    SetKeysTabStop(index);
+    keyButton(index).setFocus(Qt::TabFocusReason);
     return true;
 }
 
@@ -487,6 +478,7 @@ void CPageInfoDlg::OpenKeyAssignment() {
     dialog.move(kKeyAssignmentPlace);
     dialog.show();
     dialog.raise();
+    // It takes every key through the hook: the focus stays where it is.
     library_.editorOpen.open = true;
 }
 
@@ -518,6 +510,7 @@ void CPageInfoDlg::OpenLinkedPrograms() {
     dialog.move(kKeyAssignmentPlace);
     dialog.show();
     dialog.raise();
+    TakeFocusInto(dialog);
     library_.editorOpen.open = true;
 }
 
@@ -530,13 +523,28 @@ void CPageInfoDlg::OpenLightingEditor() {
     editor.move(0, 0);
     editor.show();
     editor.raise();
-    editor.setFocus();
+    TakeFocusInto(editor);
     library_.editorOpen.open = true;
 }
 
+void CPageInfoDlg::TakeFocusInto(QWidget& editor) {
+    // The editor holds the focus without a mark; Tab then goes to its first control.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focusBeforeEditor_ = focused;
+    editor.setFocus();
+}
+
 bool CPageInfoDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (linkedPrograms_ && watched == linkedPrograms_.get() && event->type() == QEvent::Hide)
+    if (event->type() != QEvent::Hide)
+        return QWidget::eventFilter(watched, event);
+    if (linkedPrograms_ && watched == linkedPrograms_.get())
         RefreshLinkButtons();
+    // A closing editor gives the focus back to the control that opened it.
+    QWidget* focused = QApplication::focusWidget();
+    auto* editor = qobject_cast<QWidget*>(watched);
+    if (focusBeforeEditor_ && focusBeforeEditor_->isVisible() &&
+        (!focused || (editor && editor->isAncestorOf(focused))))
+        focusBeforeEditor_->setFocus(Qt::OtherFocusReason);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -74,6 +74,8 @@ public:
     void OpenLinkedPrograms();
     // The lighting editor over the page, on the lighting last saved.
     void OpenLightingEditor();
+    // Gives an editor lying on the page the focus, minding where it was.
+    void TakeFocusInto(QWidget& editor);
 
     // Undo and redo: the buttons, Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y. Refused
     // while keys are being recorded or captured, which take every key.
@@ -187,6 +189,8 @@ private:
     // The controls just before and after the keyboard picture in Tab's order.
     QWidget* beforeKeys_ = nullptr;
     QWidget* afterKeys_ = nullptr;
+    // Where the focus was when an editor opened, and goes back to when it closes.
+    QPointer<QWidget> focusBeforeEditor_;
     std::unique_ptr<BusWindow> busWindow_;
     std::unique_ptr<CKeyAssignmentDlg> keyAssignment_;
     std::unique_ptr<CMacroDlg> macroEditor_;

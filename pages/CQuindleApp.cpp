@@ -78,9 +78,11 @@ int CQuindleApp::PreTranslateMessage(const PageMessage& message) {
     auto* widget = qobject_cast<QWidget*>(message.receiver);
     if (!page_ || !widget || !message.event)
         return 0;
-    // Escape and Enter would end a dialog; inside the page they end nothing.
-    const bool inPage = widget == page_ || page_->isAncestorOf(widget);
-    return inPage && EndsADialog(*message.event) ? 1 : 0;
+    // Escape and Enter would end a dialog; the page itself keeps them. Its
+    // controls and the editors lying on it take them as any other key: a
+    // focused button presses itself on Enter, an editor closes on Escape,
+    // and what they leave comes back to the page, which ends nothing.
+    return widget == page_ && EndsADialog(*message.event) ? 1 : 0;
 }
 
 } // namespace vornik

@@ -19,6 +19,8 @@ packages=(
     # Building the Debian package and checking it as Debian does.
     dpkg-dev file lintian desktop-file-utils appstream man-db bash-completion
     xvfb xauth jwm xdotool
+    # The accessibility bus and its Python walker, for the screen reader's view of every window.
+    at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev
     # Arial's metric twin for the on-screen display, and Tahoma's (with the
     # Windows-compatible fonts) for the skinned windows.

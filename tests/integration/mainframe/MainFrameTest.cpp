@@ -460,8 +460,9 @@ TEST_F(MainFrameTest, EscapeAndEnterNeverCloseTheFrameUnlessThePageTakesThem) {
             QTest::keyClick(target, key);
     QCoreApplication::processEvents();
     EXPECT_TRUE(frame->isVisible());
-    // The library saw each key first.
-    EXPECT_EQ(calls().filter(QStringLiteral("DllPreTranslateMessage")).size(), 8);
+    // The library saw each key first, and the page's Escape and Enter again
+    // when the page left them to the frame.
+    EXPECT_EQ(calls().filter(QStringLiteral("DllPreTranslateMessage")).size(), 11);
 }
 
 TEST_F(MainFrameTest, APlugChangeRefreshesTheNeighboursAndClosesWhenTheDeviceWent) {

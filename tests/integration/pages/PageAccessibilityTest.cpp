@@ -67,7 +67,7 @@ TEST_F(PageAccessibilityTest, ControlsHaveRolesNamesAndStates) {
         {"BUTTON_PREVIOUS", QAccessible::Button, "Previous device"},
         {"BUTTON_UNDO", QAccessible::Button, "Nothing to undo"},
         {"BUTTON_APPLY", QAccessible::Button, "Apply"},
-        {"BUTTON_PROFILE_1", QAccessible::Button, "Profile"},
+        {"BUTTON_PROFILE_1", QAccessible::Button, "Profile 1"},
         {"BUTTON_SYNC1", QAccessible::Button, "Linked program 1"},
     };
     for (const auto& c : cases) {

@@ -222,8 +222,11 @@ TEST_F(PageInfoDlgTest, EscapeAndEnterCloseNothing) {
         QTest::keyClick(page, pressed);
         QTest::keyClick(&key(0), pressed);
         QKeyEvent event(QEvent::KeyPress, pressed, Qt::NoModifier);
-        const PageMessage message{&key(0), &event};
+        // The page keeps them; a control of it takes them as any other key.
+        const PageMessage message{page, &event};
         EXPECT_EQ(library->DllPreTranslateMessage(&message), 1);
+        const PageMessage toAKey{&key(0), &event};
+        EXPECT_EQ(library->DllPreTranslateMessage(&toAKey), 0);
         const PageMessage outside{&frame, &event};
         EXPECT_EQ(library->DllPreTranslateMessage(&outside), 0);
     }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -151,8 +152,7 @@ protected:
         ASSERT_FALSE(display.isEmpty());
         const auto config =
             std::filesystem::path(qPrintable(qEnvironmentVariable("HOME"))) / "jwmrc";
-        std::ofstream(config)
-            << "<?xml version=\"1.0\"?>\n<JWM><FocusModel>click</FocusModel></JWM>\n";
+        std::ofstream(config) << windowManagerConfig();
         windowManager = std::make_unique<ChildProcess>(
             QStringLiteral("jwm"),
             QStringList{QStringLiteral("-f"), QString::fromStdString(config)},
@@ -161,6 +161,11 @@ protected:
         start(QStringList{QStringLiteral("DISPLAY=") + display,
                           QStringLiteral("QT_QPA_PLATFORM=xcb")} +
               serviceEnvironment);
+    }
+
+    // The window manager's configuration: focus by click, nothing else.
+    virtual std::string windowManagerConfig() const {
+        return "<?xml version=\"1.0\"?>\n<JWM><FocusModel>click</FocusModel></JWM>\n";
     }
 
     QString display;

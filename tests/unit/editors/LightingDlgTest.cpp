@@ -247,10 +247,16 @@ TEST_F(LightingDlgTest, ApplyAsksThePageToSaveAndCancelOnlyCloses) {
     EXPECT_EQ(page.received[0], (RecordingPage::Message{0x668, 0, 0}));
     EXPECT_TRUE(editor->isVisible());
 
-    QTest::keyClick(editor.get(), Qt::Key_Escape);
+    // Enter closes nothing; Cancel and Escape close the editor alike.
+    QTest::keyClick(editor.get(), Qt::Key_Return);
     EXPECT_TRUE(editor->isVisible());
     chooseEffect(16);
     click("BUTTON_CANCEL");
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(editorOpen.open);
+    editorOpen.open = true;
+    editor->show();
+    QTest::keyClick(editor.get(), Qt::Key_Escape);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_FALSE(editorOpen.open);
     EXPECT_EQ(profile->lightInfo.effect, 16) << "the page puts back what was not applied";

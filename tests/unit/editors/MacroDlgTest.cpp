@@ -231,7 +231,7 @@ TEST_F(MacroDlgTest, AFloodOfReportsStopsAtTheLimitAndANameNeverLeavesTheMacrosF
     ASSERT_TRUE(editorWindow->recording());
     BoxAnswerer answerer(Qt::Key_Return);
     for (int i = 0; i < 2000; ++i)
-        report(0x41 + i % 26, i % 2 == 0 ? 0 : 0x80);
+        report(0x41 + (i / 2) % 26, i % 2 == 0 ? 0 : 0x80);
     EXPECT_EQ(answerer.shown, 1);
     EXPECT_EQ(editorWindow->macro().eventCount(), 80u);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dataFolder))

@@ -82,14 +82,48 @@ TEST_P(IgnoredReportTest, OnlyNewPressesAndReleasesAreStored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, IgnoredReportTest,
-    ::testing::Values(IgnoredCase{"AutoRepeat", {{0x41, 0}, {0x41, 0}}, false, {press(A)}},
-                      IgnoredCase{"HeldKeyAfterAnother",
-                                  {{0x41, 0}, {0x42, 0}, {0x41, 0}},
-                                  false,
-                                  {press(A), press(B)}},
-                      IgnoredCase{"ClickOnStop", {{0x41, 0}, {0x201, 0}}, true, {press(A)}},
-                      IgnoredCase{"UnknownKey", {{0x41, 0}, {0x07, 0}}, false, {press(A)}}),
+    ::testing::Values(
+        IgnoredCase{"AutoRepeat", {{0x41, 0}, {0x41, 0}}, false, {press(A)}},
+        IgnoredCase{
+            "HeldKeyAfterAnother", {{0x41, 0}, {0x42, 0}, {0x41, 0}}, false, {press(A), press(B)}},
+        IgnoredCase{"ClickOnStop", {{0x41, 0}, {0x201, 0}}, true, {press(A)}},
+        IgnoredCase{"UnknownKey", {{0x41, 0}, {0x07, 0}}, false, {press(A)}},
+        // Keys held as the recording began: their releases alone.
+        IgnoredCase{"ReleaseOfAKeyHeldBefore",
+                    {{0x42, 0x80}, {0x41, 0}, {0x41, 0x80}},
+                    false,
+                    {press(A), release(A)}},
+        // Alt+R, the chord that records: nothing of it stays.
+        IgnoredCase{"RecordChord",
+                    {{0x41, 0}, {0x41, 0x80}, {0xA4, 0}, {'R', 0}, {'R', 0x80}, {0xA4, 0x80}},
+                    false,
+                    {press(A), release(A)}},
+        // Alt alone, or with another key, is recorded.
+        IgnoredCase{"AltWithAnotherKey",
+                    {{0xA4, 0}, {0x41, 0}, {0x41, 0x80}, {0xA4, 0x80}},
+                    false,
+                    {press(0xE2), press(A), release(A), release(0xE2)}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MacroEditingTest, AltSAsksToStopAndLeavesNoTraceOfItself) {
+    ASSERT_TRUE(editing.StartRecording());
+    report(0x41, 0);
+    report(0x41, 0x80);
+    EXPECT_EQ(report(0xA5, 0), MacroEditing::Report::Stored); // the right Alt
+    EXPECT_EQ(report('S', 0), MacroEditing::Report::StopAsked);
+    editing.StopRecording();
+    EXPECT_EQ(report('S', 0x80), MacroEditing::Report::Ignored);
+    EXPECT_EQ(report(0xA5, 0x80), MacroEditing::Report::Ignored);
+    EXPECT_EQ(events(), (std::vector{press(A), release(A)}));
+
+    // The window may see the chord before the hook does.
+    ASSERT_TRUE(editing.StartRecording());
+    report(0xA4, 0);
+    editing.DropHeldAlt();
+    EXPECT_TRUE(events().empty());
+    // A new press of Alt afterwards is recorded again.
+    EXPECT_EQ(report(0xA4, 0), MacroEditing::Report::Stored);
+}
 
 TEST_F(MacroEditingTest, TheEightyFirstReportEndsTheRecordingAndIsLost) {
     EXPECT_EQ(report(0x41, 0), MacroEditing::Report::Ignored); // not recording
@@ -125,6 +159,7 @@ TEST_F(MacroEditingTest, EventsThatDoNotCountStillTakeTheirSlots) {
             limitReached = true;
             break;
         case MacroEditing::Report::Ignored:
+        case MacroEditing::Report::StopAsked:
             break;
         }
     }
