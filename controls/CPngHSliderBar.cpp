@@ -2,6 +2,7 @@
 
 #include "controls/ControlMessages.h"
 #include "controls/MessageWindow.h"
+#include "controls/SliderAccessible.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +15,7 @@ CPngHSliderBar::CPngHSliderBar(QWidget* owner, std::int64_t id)
     setMouseTracking(true); // hover follows the pointer without a button held
     // Every pixel comes from the images: the owner's background shows where they leave gaps.
     setAttribute(Qt::WA_NoSystemBackground);
+    InstallSliderAccessibility();
 }
 
 void CPngHSliderBar::SetImages(SliderImages images) {
@@ -93,8 +95,9 @@ int CPngHSliderBar::ownerX(const QMouseEvent& event) const {
     return x() + event.position().toPoint().x();
 }
 
-void CPngHSliderBar::notify(int value) {
-    PostMessage(parentWidget(), msg::kSliderChanged, value, id_);
+void CPngHSliderBar::RequestValue(int value) {
+    PostMessage(parentWidget(), msg::kSliderChanged,
+                std::clamp(value, minimum_, std::max(minimum_, maximum_)), id_);
 }
 
 void CPngHSliderBar::setHover(bool hover) {
@@ -116,14 +119,14 @@ void CPngHSliderBar::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_)
         return;
     if (const int value = ValueAt(ownerX(*event)); value != position_)
-        notify(value);
+        RequestValue(value);
 }
 
 void CPngHSliderBar::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
     dragging_ = false;
-    notify(ValueAt(ownerX(*event)));
+    RequestValue(ValueAt(ownerX(*event)));
 }
 
 void CPngHSliderBar::leaveEvent(QEvent* event) {

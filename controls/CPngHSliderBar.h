@@ -34,6 +34,10 @@ public:
     void SetRange(int minimum, int maximum);
     void SetPos(int position);
     [[nodiscard]] int GetPos() const { return position_; }
+    [[nodiscard]] int minimum() const { return minimum_; }
+    [[nodiscard]] int maximum() const { return maximum_; }
+    // Asks the owner for a value within the range, as pointing at it would.
+    void RequestValue(int value);
     // The thumb row: along the top edge, or (by default) along the bottom.
     void SetThumbAtTop(bool atTop);
     // Places the slider at a rectangle of its owner's client area.
@@ -58,7 +62,6 @@ private:
     [[nodiscard]] SliderTrack track() const;
     [[nodiscard]] int ownerX(const QMouseEvent& event) const;
     [[nodiscard]] const QImage& thumbImage() const;
-    void notify(int value);
     void setHover(bool hover);
 
     SliderImages images_;

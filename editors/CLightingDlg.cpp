@@ -344,6 +344,8 @@ void CLightingDlg::BuildSlider() {
     slider_->setEnabled(false);
     slider_->setToolTip(
         qText(LookupText(skinStrings(context_.documents), kTexts, u"LIGHT_BRIGHTNESS_HINT")));
+    slider_->setAccessibleName(
+        qText(LookupText(skinStrings(context_.documents), kTexts, u"LIGHT_BRIGHTNESS")));
 }
 
 void CLightingDlg::Attach(PROFILE_DATA& profile) {

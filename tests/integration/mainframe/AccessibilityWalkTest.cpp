@@ -7,6 +7,7 @@
 #include "tests/integration/mainframe/ConfiguratorOnXServer.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <map>
 #include <set>
@@ -40,17 +41,21 @@ protected:
     }
 
     // Walks the tree once the window last asked for is there: when the tree
-    // has changed from the last state's and two walks in a row agree. What
-    // it finds wrong is kept under `state`.
-    void walk(const char* state) {
+    // has changed from the last state's, holds what `shows` looks for (when
+    // given), and two walks in a row agree. What it finds wrong is kept under
+    // `state`.
+    void walk(const char* state, const QString& shows = {}) {
         const QString command = QStringLiteral("walk ") + QString::fromLatin1(state);
+        const QRegularExpression wanted(shows);
         QJsonObject answer = askWalker(command);
         const bool settled = processEventsUntil(
             [&] {
                 const QJsonObject again = askWalker(command);
-                const bool same = again[QStringLiteral("names")] == answer[QStringLiteral("names")];
+                const QJsonValue names = again[QStringLiteral("names")];
+                const bool same = names == answer[QStringLiteral("names")];
                 answer = again;
-                return same && answer[QStringLiteral("names")] != lastTree;
+                return same && names != lastTree &&
+                       (shows.isEmpty() || !names.toObject().keys().filter(wanted).isEmpty());
             },
             std::chrono::seconds(15));
         EXPECT_TRUE(settled) << state << ": the tree did not change, or did not settle";
@@ -121,7 +126,7 @@ TEST_P(AccessibilityWalkTest, EveryWindowNamesItsControls) {
     ASSERT_FALSE(trayIcon.isEmpty()) << "the tray shows no icon";
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), trayIcon, QStringLiteral("4"),
              QStringLiteral("4"), QStringLiteral("click"), QStringLiteral("3")});
-    walk("tray menu");
+    walk("tray menu", QStringLiteral("^glimmet/.*menu item"));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
 
     QStringList report;

@@ -10,7 +10,8 @@ JSON, so that one walker serves a whole test:
     focused       -> {"focused": name of the object with the keyboard focus, "path": ...}
 Paths name each object by its role and its place among its parent's children
 ("frame[0]/panel[3]/push button[12]"), so the same control has the same path
-in every language.
+in every language. Popup menus, which Qt shows outside its programs' trees,
+are walked as they are heard of ("glimmet/popup menu#0/menu item[0]").
 
 With --strings ENGLISH TRANSLATED (repeatable), a name that is the English
 text of a string that the translation gives otherwise is reported too; the
@@ -91,6 +92,23 @@ def walk(node, path, depth, report):
         walk(child, here, depth + 1, report)
 
 
+# Popup menus: Qt leaves them out of their program's tree and announces them
+# only as they show, so the walker keeps every one it hears of.
+POPUPS = []
+
+
+def heard(event):
+    if event.detail1 == 1 and event.source is not None:
+        POPUPS.append(event.source)
+
+
+def popups():
+    """The popups heard of that are still on screen."""
+    shown = [popup for popup in POPUPS if showing(popup)]
+    POPUPS[:] = shown
+    return shown
+
+
 def programs():
     """The programs on the bus as they are now: the walker waits on its
     input between walks, so what it holds of a program would be stale."""
@@ -124,6 +142,14 @@ def walk_all(english_only):
 
     for app in programs():
         walk(app, f'{app.name or "?"}', 1, report)
+    for index, popup in enumerate(popups()):
+        try:
+            owner = popup.get_application().name or '?'
+        except Exception:
+            owner = '?'
+        here = f'{owner}/{popup.getRoleName() or "?"}#{index}'
+        report(here, popup.getRole(), (popup.name or '').strip(), popup)
+        walk(popup, here, 2, report)
     return offenders, names
 
 
@@ -134,6 +160,7 @@ def main():
     parser.add_argument('--keep', action='append', default=[], metavar='FILE')
     arguments = parser.parse_args()
     english_only = english_only_texts(arguments.strings, arguments.keep)
+    pyatspi.Registry.registerEventListener(heard, 'object:state-changed:showing')
     # Asking for the programs on the bus brings the bus up.
     apps = [app.name for app in programs()]
     print(json.dumps({'ready': True, 'apps': apps}), flush=True)

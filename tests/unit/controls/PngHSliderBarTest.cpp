@@ -4,6 +4,7 @@
 #include "controls/CPngHSliderBar.h"
 #include "controls/ControlMessages.h"
 
+#include <QAccessible>
 #include <QTest>
 
 #include <memory>
@@ -151,6 +152,36 @@ INSTANTIATE_TEST_SUITE_P(
         Drag{"DragPastTheEnds", 0, 50, 105, {400, -50}, -50, {100, 0, 0}},
         Drag{"SliderAwayFromTheOwnersEdge", 40, 0, 65, {}, 65, {30}}),
     [](const auto& info) { return info.param.name; });
+
+// A screen reader sees a slider with its name, range and value, and a value
+// it sets reaches the owner as the pointer's would, within the range; a
+// disabled slider takes none.
+TEST(Slider, ScreenReadersReadAndSetItsValue) {
+    SliderFixture fixture;
+    fixture.slider->setToolTip(QStringLiteral("Set on the keyboard"));
+    fixture.slider->setAccessibleName(QStringLiteral("Brightness"));
+    fixture.slider->SetPos(40);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(fixture.slider);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Slider);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Brightness"));
+    EXPECT_EQ(face->text(QAccessible::Description), QStringLiteral("Set on the keyboard"));
+    QAccessibleValueInterface* value = face->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->currentValue().toInt(), 40);
+    EXPECT_EQ(value->minimumValue().toInt(), 0);
+    EXPECT_EQ(value->maximumValue().toInt(), 100);
+    value->setCurrentValue(70);
+    value->setCurrentValue(500);
+    const std::vector<SentMessage> expected{{msg::kSliderChanged, 70, kSliderId},
+                                            {msg::kSliderChanged, 100, kSliderId}};
+    EXPECT_EQ(fixture.notifications(), expected);
+    EXPECT_EQ(value->currentValue().toInt(), 40) << "the owner sets the position";
+    fixture.owner.received.clear();
+    fixture.slider->setEnabled(false);
+    value->setCurrentValue(20);
+    EXPECT_TRUE(fixture.notifications().empty());
+}
 
 TEST(Slider, MovesWithoutTheButtonPostNothing) {
     SliderFixture fixture;
