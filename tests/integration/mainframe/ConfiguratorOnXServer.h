@@ -154,14 +154,6 @@ protected:
             std::chrono::seconds(20));
     }
 
-    // What xdotool answers on the test's display, a line each.
-    QStringList xdotool(const QStringList& arguments) {
-        ChildProcess tool(QStringLiteral("xdotool"), arguments,
-                          {QStringLiteral("DISPLAY=") + display});
-        EXPECT_TRUE(tool.waitForExit());
-        return tool.lines();
-    }
-
     // The first shown window whose title matches `pattern`, once there is one.
     QString shownWindow(const QString& pattern) {
         QString found;
@@ -188,13 +180,7 @@ protected:
     // centre of its place (the page and the editors on it share the frame's origin).
     void click(const std::filesystem::path& buttonsFile, std::u16string_view section,
                std::u16string_view element) {
-        MarkupDoc buttons;
-        ASSERT_TRUE(loadDescription(buttons, buttonsFile));
-        const ButtonDescriptor place = parseButtonDescriptor(LookupText(buttons, section, element));
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), frameWindow,
-                 QString::number((place.left + place.right) / 2),
-                 QString::number((place.top + place.bottom) / 2), QStringLiteral("click"),
-                 QStringLiteral("1")});
+        clickControl(frameWindow, buttonsFile, section, element);
     }
     void clickPage(std::u16string_view element) { click(pageButtons(), u"MAIN", element); }
 

@@ -44,26 +44,6 @@ protected:
                             QStringLiteral("/../share/vornik/registry.d")});
     }
 
-    // What xdotool answers on the test's display, a line each.
-    QStringList xdotool(const QStringList& arguments) {
-        ChildProcess tool(QStringLiteral("xdotool"), arguments,
-                          {QStringLiteral("DISPLAY=") + display});
-        EXPECT_TRUE(tool.waitForExit());
-        return tool.lines();
-    }
-
-    // A real click on a control, at the centre of its place in a description file.
-    void clickControl(const QString& window, const std::filesystem::path& buttonsFile,
-                      std::u16string_view section, std::u16string_view element) {
-        MarkupDoc buttons;
-        ASSERT_TRUE(loadDescription(buttons, buttonsFile));
-        const ButtonDescriptor place = parseButtonDescriptor(LookupText(buttons, section, element));
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                 QString::number((place.left + place.right) / 2),
-                 QString::number((place.top + place.bottom) / 2), QStringLiteral("click"),
-                 QStringLiteral("1")});
-    }
-
     void clickPageControl(const std::u16string& element) {
         const QStringList frames =
             xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),

@@ -98,7 +98,12 @@ POPUPS = []
 
 
 def heard(event):
-    if event.detail1 == 1 and event.source is not None:
+    try:
+        popup = event.detail1 == 1 and event.source.getRole() in (pyatspi.ROLE_POPUP_MENU,
+                                                                   pyatspi.ROLE_MENU)
+    except Exception:
+        return
+    if popup and event.source not in POPUPS:
         POPUPS.append(event.source)
 
 

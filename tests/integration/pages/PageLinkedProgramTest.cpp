@@ -92,12 +92,6 @@ QString windowCalled(const QString& display, const QString& title) {
     return search.lines().value(0).trimmed();
 }
 
-// Presses keys and clicks on the X server, as a user would.
-void xdotool(const QString& display, const QStringList& arguments) {
-    ChildProcess tool(QStringLiteral("xdotool"), arguments, {QStringLiteral("DISPLAY=") + display});
-    ASSERT_TRUE(tool.waitForExit());
-}
-
 TEST_F(PageLinkedProgramTest, PickWindowLinksTheProgramOfTheWindowClicked) {
     // The picker grabs the X server's pointer; this process's windows stay offscreen.
     qputenv("DISPLAY", display.toLocal8Bit());
@@ -124,13 +118,12 @@ TEST_F(PageLinkedProgramTest, PickWindowLinksTheProgramOfTheWindowClicked) {
     // Escape gives the pointer back and links nothing.
     pickClick();
     ASSERT_TRUE(pick->isChecked());
-    xdotool(display, {QStringLiteral("key"), QStringLiteral("Escape")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(processEventsUntil([&] { return !pick->isChecked(); }, 5s));
     EXPECT_TRUE(dialog->findChild<CBitmapBtn*>(QStringLiteral("TEXT_SYNC_1"))->caption().isEmpty());
 
     pickClick();
-    xdotool(display,
-            {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("20"),
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("20"),
              QStringLiteral("20"), QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(processEventsUntil([&] { return !pick->isChecked(); }, 5s));
     EXPECT_EQ(dialog->findChild<CBitmapBtn*>(QStringLiteral("TEXT_SYNC_1"))->caption(),
@@ -145,7 +138,7 @@ TEST_F(PageLinkedProgramTest, PickWindowLinksTheProgramOfTheWindowClicked) {
         click("BUTTON_PROFILE_0");
     }
     ASSERT_TRUE(waitForKeyboard([](const QJsonObject& s) { return activeSlot(s) == 0; }));
-    xdotool(display, {QStringLiteral("windowactivate"), window});
+    xdotool({QStringLiteral("windowactivate"), window});
     EXPECT_TRUE(processEventsUntil([&] { return activeSlot(state()) == 1; }, 6s));
 }
 

@@ -147,12 +147,6 @@ TEST_F(PageWithKeyboardTest, KeyboardBrightnessMovesTheEditorsSlider) {
 namespace vornik::test {
 namespace {
 
-// Types text and clicks on the X server, as a user would.
-void xdotool(const QString& display, const QStringList& arguments) {
-    ChildProcess tool(QStringLiteral("xdotool"), arguments, {QStringLiteral("DISPLAY=") + display});
-    ASSERT_TRUE(tool.waitForExit());
-}
-
 TEST_F(PageOnXServerTest, AMacroAndASingleKeyCapturedThroughTheHookReachTheKeyboard) {
     // The hook reads the X server's input; this process's windows stay offscreen.
     qputenv("DISPLAY", display.toLocal8Bit());
@@ -169,9 +163,9 @@ TEST_F(PageOnXServerTest, AMacroAndASingleKeyCapturedThroughTheHookReachTheKeybo
         QCoreApplication::processEvents();
     };
     editorClick("BUTTON_RECORD");
-    xdotool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"),
-                      QStringLiteral("abc")});
-    xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"),
+             QStringLiteral("abc")});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(processEventsUntil([&] {
         return editor->findChild<QListWidget*>(QStringLiteral("MACRO_DISPLAY"))->count() == 8;
     }));
@@ -180,7 +174,7 @@ TEST_F(PageOnXServerTest, AMacroAndASingleKeyCapturedThroughTheHookReachTheKeybo
 
     click("KEY_30");
     click("BUTTON_KEYASSIGNMENT");
-    xdotool(display, {QStringLiteral("key"), QStringLiteral("x")});
+    xdotool({QStringLiteral("key"), QStringLiteral("x")});
     QWidget* dialog = host.findChild<QWidget*>(QStringLiteral("KEY_ASSIGNMENT"));
     ASSERT_TRUE(processEventsUntil([&] {
         return !dialog->findChild<CBitmapBtn*>(QStringLiteral("BUTTON_KEY"))->caption().isEmpty();

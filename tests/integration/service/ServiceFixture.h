@@ -6,6 +6,9 @@
 #include "base/Utf16.h"
 #include "config/DataFolder.h"
 #include "config/ProfileFiles.h"
+#include "markup/ButtonDescriptor.h"
+#include "markup/DescriptionFiles.h"
+#include "markup/LookupText.h"
 #include "platform/BusClient.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EventLoop.h"
@@ -161,6 +164,27 @@ protected:
         start(QStringList{QStringLiteral("DISPLAY=") + display,
                           QStringLiteral("QT_QPA_PLATFORM=xcb")} +
               serviceEnvironment);
+    }
+
+    // What xdotool answers on the test's display, a line each.
+    QStringList xdotool(const QStringList& arguments) {
+        ChildProcess tool(QStringLiteral("xdotool"), arguments,
+                          {QStringLiteral("DISPLAY=") + display});
+        EXPECT_TRUE(tool.waitForExit());
+        return tool.lines();
+    }
+
+    // A real click on a control of `window`, at the centre of its place in a
+    // description file.
+    void clickControl(const QString& window, const std::filesystem::path& buttonsFile,
+                      std::u16string_view section, std::u16string_view element) {
+        MarkupDoc buttons;
+        ASSERT_TRUE(loadDescription(buttons, buttonsFile));
+        const ButtonDescriptor place = parseButtonDescriptor(LookupText(buttons, section, element));
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                 QString::number((place.left + place.right) / 2),
+                 QString::number((place.top + place.bottom) / 2), QStringLiteral("click"),
+                 QStringLiteral("1")});
     }
 
     // The window manager's configuration: focus by click, nothing else.
