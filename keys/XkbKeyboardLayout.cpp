@@ -1,6 +1,7 @@
 #include "keys/XkbKeyboardLayout.h"
 
 #include "keys/UsKeyboardLayout.h"
+#include "keys/XkbDisplay.h"
 
 #include <cstdlib>
 #include <string>
@@ -147,25 +148,13 @@ struct XkbKeyboardLayout::Impl {
     }
 
     void connect() {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') {
+        const XkbDisplay display = connectXkbDisplay();
+        if (display.connection == nullptr) {
             return;
         }
-        connection = xcb_connect(nullptr, nullptr);
-        std::uint8_t eventBase = 0;
-        if (xcb_connection_has_error(connection) != 0 ||
-            xkb_x11_setup_xkb_extension(
-                connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &eventBase, nullptr) == 0) {
-            disconnect();
-            return;
-        }
-        device = xkb_x11_get_core_keyboard_device_id(connection);
-        if (device < 0) {
-            disconnect();
-            return;
-        }
-        xkbEventBase = eventBase;
+        connection = display.connection;
+        device = display.device;
+        xkbEventBase = display.eventBase;
         // A new keymap (another layout list, another keyboard) arrives as an
         // event; the active group is asked for at every call instead.
         constexpr std::uint16_t events =

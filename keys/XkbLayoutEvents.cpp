@@ -1,8 +1,8 @@
 #include "keys/XkbLayoutEvents.h"
 
-#include <cstdlib>
+#include "keys/XkbDisplay.h"
 
-#include <xkbcommon/xkbcommon-x11.h>
+#include <cstdlib>
 
 // The XKB protocol header names a structure member `explicit`, which C++
 // reserves; rename it while the header is read.
@@ -17,25 +17,13 @@ struct XkbLayoutEvents::Impl {
     std::uint8_t xkbEventBase = 0;
 
     Impl() {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') {
+        const XkbDisplay display = connectXkbDisplay();
+        if (display.connection == nullptr) {
             return;
         }
-        connection = xcb_connect(nullptr, nullptr);
-        std::uint8_t eventBase = 0;
-        if (xcb_connection_has_error(connection) != 0 ||
-            xkb_x11_setup_xkb_extension(
-                connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &eventBase, nullptr) == 0) {
-            disconnect();
-            return;
-        }
-        const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
-        if (device < 0) {
-            disconnect();
-            return;
-        }
-        xkbEventBase = eventBase;
+        connection = display.connection;
+        xkbEventBase = display.eventBase;
+        const std::int32_t device = display.device;
         // Of the state, only the group matters: modifiers come and go with
         // every key press and change no legend.
         constexpr std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
