@@ -1,6 +1,7 @@
 #include "keys/XkbKeyboardLayout.h"
 
 #include "keys/UsKeyboardLayout.h"
+#include "keys/WaylandKeymap.h"
 #include "keys/XkbDisplay.h"
 
 #include <cstdlib>
@@ -113,7 +114,9 @@ struct XkbKeyboardLayout::Impl {
     std::int32_t device = -1;
     std::uint8_t xkbEventBase = 0;
     bool keymapStale = true;
-    std::string builtFromNames; // the environment the keymap was built from
+    std::string builtFromNames;                // the environment the keymap was built from
+    std::unique_ptr<WaylandKeymap> compositor; // without an X server
+    std::string builtFromText;                 // the compositor's keymap it was built from
     xkb_keymap* keymap = nullptr;
     xkb_state* state = nullptr;     // the current group, nothing held
     xkb_state* capsState = nullptr; // the current group with Caps Lock on
@@ -215,6 +218,24 @@ struct XkbKeyboardLayout::Impl {
         std::free(reply);
     }
 
+    void refreshFromCompositor() {
+        (void)compositor->takeChanges();
+        if (compositor->keymapText() != builtFromText || keymap == nullptr) {
+            dropKeymap();
+            builtFromText = compositor->keymapText();
+            keymap =
+                xkb_keymap_new_from_string(context, builtFromText.c_str(),
+                                           XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        }
+        dropStates();
+        if (keymap != nullptr) {
+            state = xkb_state_new(keymap);
+        }
+        if (state != nullptr) {
+            xkb_state_update_mask(state, 0, 0, 0, 0, 0, compositor->group());
+        }
+    }
+
     void refreshFromEnvironment() {
         const std::string names = environmentNames();
         if (names != builtFromNames || keymap == nullptr) {
@@ -235,6 +256,8 @@ struct XkbKeyboardLayout::Impl {
         }
         if (connection != nullptr) {
             refreshFromDisplay();
+        } else if (compositor) {
+            refreshFromCompositor();
         } else {
             refreshFromEnvironment();
         }
@@ -293,6 +316,12 @@ XkbKeyboardLayout::XkbKeyboardLayout(Source source)
     }
     if (impl_->context != nullptr && source == Source::Session) {
         impl_->connect();
+        if (impl_->connection == nullptr) {
+            impl_->compositor = std::make_unique<WaylandKeymap>();
+            if (!impl_->compositor->hasKeymap()) {
+                impl_->compositor.reset();
+            }
+        }
     }
 }
 
@@ -306,6 +335,10 @@ bool XkbKeyboardLayout::hasKeymap() {
 
 bool XkbKeyboardLayout::readsDisplay() const {
     return impl_->connection != nullptr;
+}
+
+bool XkbKeyboardLayout::readsCompositor() const {
+    return impl_->compositor != nullptr;
 }
 
 void XkbKeyboardLayout::refresh() {

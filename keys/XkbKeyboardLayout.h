@@ -17,7 +17,8 @@ class XkbKeyboardLayout final : public KeyboardLayout {
 public:
     enum class Source {
         // The X server's keymap and active group when a display is reachable
-        // (followed as it changes), otherwise as Environment.
+        // (followed as it changes); without one, the Wayland compositor's
+        // keymap (and group, while it tells it); otherwise as Environment.
         Session,
         // The XKB defaults of the environment (XKB_DEFAULT_RULES, _MODEL,
         // _LAYOUT, _VARIANT, _OPTIONS), reread when they change.
@@ -33,6 +34,8 @@ public:
     [[nodiscard]] bool hasKeymap();
     // Whether the layout comes from an X server.
     [[nodiscard]] bool readsDisplay() const;
+    // Whether the layout comes from a Wayland compositor.
+    [[nodiscard]] bool readsCompositor() const;
 
 protected:
     void refresh() override;

@@ -1,5 +1,6 @@
 #include "keys/XkbLayoutEvents.h"
 
+#include "keys/WaylandKeymap.h"
 #include "keys/XkbDisplay.h"
 
 #include <cstdlib>
@@ -15,10 +16,12 @@ namespace vornik {
 struct XkbLayoutEvents::Impl {
     xcb_connection_t* connection = nullptr;
     std::uint8_t xkbEventBase = 0;
+    std::unique_ptr<WaylandKeymap> compositor; // without an X server
 
     Impl() {
         const XkbDisplay display = connectXkbDisplay();
         if (display.connection == nullptr) {
+            compositor = std::make_unique<WaylandKeymap>();
             return;
         }
         connection = display.connection;
@@ -57,12 +60,15 @@ XkbLayoutEvents::XkbLayoutEvents()
 XkbLayoutEvents::~XkbLayoutEvents() = default;
 
 int XkbLayoutEvents::fileDescriptor() const {
-    return impl_->connection != nullptr ? xcb_get_file_descriptor(impl_->connection) : -1;
+    if (impl_->connection != nullptr) {
+        return xcb_get_file_descriptor(impl_->connection);
+    }
+    return impl_->compositor ? impl_->compositor->fileDescriptor() : -1;
 }
 
 bool XkbLayoutEvents::takeChanges() {
     if (impl_->connection == nullptr) {
-        return false;
+        return impl_->compositor && impl_->compositor->takeChanges();
     }
     bool changed = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(impl_->connection)) {

@@ -6,7 +6,8 @@ namespace vornik {
 
 // The X server's news of the keyboard layout on a connection of its own: a
 // new keymap (setxkbmap, another keyboard) or another active group (the
-// layout switch key). Without a reachable display it hears nothing.
+// layout switch key). Without a reachable display, the Wayland compositor's
+// news of its keymap; without either it hears nothing.
 class XkbLayoutEvents {
 public:
     XkbLayoutEvents();
