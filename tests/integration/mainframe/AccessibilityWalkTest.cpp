@@ -119,13 +119,31 @@ TEST_P(AccessibilityWalkTest, EveryWindowNamesItsControls) {
     walk("loading window");
     ASSERT_EQ(postWindowMessage(kService, 0x650, 0, 0), BusStatus::Ok);
 
-    // The tray icon's menu.
-    const QString trayIcon = xdotool({QStringLiteral("search"), QStringLiteral("--classname"),
-                                      QStringLiteral("^glimmet$")})
-                                 .value(0);
+    // The tray icon's menu, opened by a right click on the icon. A click
+    // that comes before the tray is ready for it is made again.
+    // xdotool gives up its search when a window goes while it looks (the
+    // loading window has just gone), so a search comes again.
+    QString trayIcon;
+    processEventsUntil([&] {
+        trayIcon = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--classname"), QStringLiteral("^glimmet$")})
+                       .value(0);
+        return !trayIcon.isEmpty();
+    });
     ASSERT_FALSE(trayIcon.isEmpty()) << "the tray shows no icon";
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), trayIcon, QStringLiteral("4"),
-             QStringLiteral("4"), QStringLiteral("click"), QStringLiteral("3")});
+    const auto menuShown = [&] {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--classname"), QStringLiteral("^glimmet$")})
+                   .size() > 1;
+    };
+    bool menuOpened = false;
+    for (int attempt = 0; attempt < 3 && !menuOpened; ++attempt) {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), trayIcon,
+                 QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("click"),
+                 QStringLiteral("3")});
+        menuOpened = processEventsUntil(menuShown, std::chrono::seconds(8));
+    }
+    ASSERT_TRUE(menuOpened) << "the tray's menu did not open";
     walk("tray menu", QStringLiteral("^glimmet/.*menu item"));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
 

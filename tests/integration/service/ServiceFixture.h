@@ -166,12 +166,22 @@ protected:
               serviceEnvironment);
     }
 
-    // What xdotool answers on the test's display, a line each.
+    // What xdotool answers on the test's display, a line each. A window that
+    // goes while xdotool looks at it makes it report an X error, which is no
+    // answer.
     QStringList xdotool(const QStringList& arguments) {
         ChildProcess tool(QStringLiteral("xdotool"), arguments,
                           {QStringLiteral("DISPLAY=") + display});
         EXPECT_TRUE(tool.waitForExit());
-        return tool.lines();
+        QStringList answer;
+        bool inError = false;
+        for (const QString& line : tool.lines()) {
+            inError = line.startsWith(QLatin1String("X Error of failed request")) ||
+                      (inError && line.startsWith(QLatin1String("  ")));
+            if (!inError)
+                answer << line;
+        }
+        return answer;
     }
 
     // A real click on a control of `window`, at the centre of its place in a
