@@ -25,7 +25,9 @@ public:
     // The name of the key at a key index: its default code from the key
     // matrix, through its virtual key; empty for an index outside 0 to 110.
     [[nodiscard]] std::u16string keyIndexName(std::size_t keyIndex);
-    // The name of a key code, through its virtual key.
+    // The name of a key code: for the keys of letters, digits and
+    // punctuation the character their caps print in the layout (so the
+    // names follow the legends), for the others through the virtual key.
     [[nodiscard]] std::u16string keyCodeName(std::uint32_t code);
 
     [[nodiscard]] KeyboardLayout& layout() { return layout_; }
