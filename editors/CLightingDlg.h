@@ -2,11 +2,11 @@
 
 #include "config/ProfileData.h"
 #include "controls/CBitmapBtn.h"
-#include "controls/KeyLegendPrint.h"
 #include "controls/CBtnMenu.h"
 #include "controls/CClrEdit.h"
 #include "controls/CPngHSliderBar.h"
 #include "controls/ControlTimers.h"
+#include "controls/KeyLegendPrint.h"
 #include "controls/MessageWindow.h"
 #include "editors/ColourSwatch.h"
 #include "editors/EditorContext.h"

@@ -35,10 +35,10 @@ protected:
 } // namespace
 
 TEST_F(KeyNamesTest, WithoutTableXmlNamesFallBack) {
-    EXPECT_EQ(names.keyIndexName(0), u"VK:1b");  // Escape
-    EXPECT_EQ(names.keyIndexName(37), u"VK:9");  // Tab
-    EXPECT_EQ(names.keyIndexName(38), u"Q");     // a letter: the layout's character
-    EXPECT_EQ(names.keyIndexName(16), u"`"); // punctuation: what the cap prints
+    EXPECT_EQ(names.keyIndexName(0), u"VK:1b"); // Escape
+    EXPECT_EQ(names.keyIndexName(37), u"VK:9"); // Tab
+    EXPECT_EQ(names.keyIndexName(38), u"Q");    // a letter: the layout's character
+    EXPECT_EQ(names.keyIndexName(16), u"`");    // punctuation: what the cap prints
     EXPECT_EQ(names.keyIndexName(17), u"1");
     EXPECT_EQ(names.keyIndexName(108), u"0"); // a cell without a key: virtual key 0
     EXPECT_EQ(names.keyIndexName(111), u"");  // no such key
