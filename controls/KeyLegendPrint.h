@@ -7,7 +7,6 @@
 #include <QRect>
 #include <QString>
 
-#include <array>
 #include <optional>
 
 class QPainter;

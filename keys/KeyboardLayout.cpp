@@ -9,6 +9,11 @@ namespace {
 // Scan codes are one byte after the optional prefix; 0 is no key.
 constexpr std::uint32_t kLastScanCode = 0x7F;
 
+// Control characters (Enter, Tab, Escape) make no label: 0 for them.
+char32_t printable(char32_t c) {
+    return c < 0x20 || c == 0x7F ? 0 : c;
+}
+
 } // namespace
 
 void KeyboardLayout::refreshUnlessHeld() {
@@ -92,9 +97,7 @@ char32_t KeyboardLayout::characterWithCapsLock(std::uint32_t virtualKey) {
     if (scanCode == 0) {
         return 0;
     }
-    const char32_t c = keyCharacter(static_cast<std::uint8_t>(scanCode), extended);
-    // Control characters (Enter, Tab, Escape) make no label.
-    return c < 0x20 || c == 0x7F ? 0 : c;
+    return printable(keyCharacter(static_cast<std::uint8_t>(scanCode), extended));
 }
 
 char32_t KeyboardLayout::keyCharacterWithCapsLock(std::uint8_t scanCode, bool extended) {
@@ -103,8 +106,7 @@ char32_t KeyboardLayout::keyCharacterWithCapsLock(std::uint8_t scanCode, bool ex
     if (scanCode == 0 || scanCode > kLastScanCode) {
         return 0;
     }
-    const char32_t c = keyCharacter(scanCode, extended);
-    return c < 0x20 || c == 0x7F ? 0 : c;
+    return printable(keyCharacter(scanCode, extended));
 }
 
 KeyCapLegend KeyboardLayout::keyCapLegend(std::uint8_t scanCode, bool extended) {
@@ -117,8 +119,7 @@ KeyCapLegend KeyboardLayout::keyCapLegend(std::uint8_t scanCode, bool extended) 
 }
 
 KeyCapLegend KeyboardLayout::keyCap(std::uint8_t scanCode, bool extended) {
-    const char32_t c = keyCharacter(scanCode, extended);
-    return {.main = c < 0x20 || c == 0x7F ? 0 : c};
+    return {.main = printable(keyCharacter(scanCode, extended))};
 }
 
 } // namespace vornik

@@ -33,6 +33,18 @@ inline const QString kSystemPython = QStringLiteral("/usr/bin/python3");
 inline const QStringList kAccessibilityOn{QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"),
                                           QStringLiteral("QT_ACCESSIBILITY=1")};
 
+// The real vornik on `display`, finding the devices the build tree installs.
+inline std::unique_ptr<ChildProcess> startRealConfigurator(const QString& display,
+                                                           const QStringList& environment = {}) {
+    const QString program = ChildProcess::builtProgram(QStringLiteral("vornik"));
+    return std::make_unique<ChildProcess>(
+        program, QStringList{},
+        QStringList{QStringLiteral("DISPLAY=") + display, QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                    QStringLiteral("VORNIK_MACHINE_REGISTRY_DIR=") + QFileInfo(program).path() +
+                        QStringLiteral("/../share/vornik/registry.d")} +
+            environment);
+}
+
 class ConfiguratorOnXServer : public ServiceOnXServer {
 protected:
     // Whether the walker can run here: the system's Python with its AT-SPI
@@ -87,19 +99,9 @@ protected:
                 QStringLiteral("LC_ALL="), QStringLiteral("LC_MESSAGES=")};
     }
 
-    std::unique_ptr<ChildProcess> startConfigurator() {
-        const QString bin = QFileInfo(ChildProcess::builtProgram(QStringLiteral("vornik"))).path();
-        return std::make_unique<ChildProcess>(
-            ChildProcess::builtProgram(QStringLiteral("vornik")), QStringList{},
-            QStringList{QStringLiteral("DISPLAY=") + display, QStringLiteral("QT_QPA_PLATFORM=xcb"),
-                        QStringLiteral("VORNIK_MACHINE_REGISTRY_DIR=") + bin +
-                            QStringLiteral("/../share/vornik/registry.d")} +
-                languageEnvironment() + kAccessibilityOn);
-    }
-
     // The configurator with its page on the screen, and the page's window.
     void openConfigurator() {
-        configurator = startConfigurator();
+        configurator = startRealConfigurator(display, languageEnvironment() + kAccessibilityOn);
         ASSERT_TRUE(processEventsUntil([] { return windowExists(windows::page()); },
                                        std::chrono::seconds(20)))
             << configurator->lines().join(u'\n').toStdString();

@@ -10,10 +10,9 @@
 #include "pages/PageExports.h"
 #include "platform/KeyboardPresence.h"
 #include "platform/WindowDirectory.h"
-#include "tests/integration/service/ServiceFixture.h"
+#include "tests/integration/mainframe/ConfiguratorOnXServer.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <csignal>
 
@@ -35,14 +34,7 @@ protected:
         ASSERT_TRUE(processEventsUntil([] { return !windowExists(windows::frame()); }));
     }
 
-    std::unique_ptr<ChildProcess> startConfigurator() {
-        const QString bin = QFileInfo(ChildProcess::builtProgram(QStringLiteral("vornik"))).path();
-        return std::make_unique<ChildProcess>(
-            ChildProcess::builtProgram(QStringLiteral("vornik")), QStringList{},
-            QStringList{QStringLiteral("DISPLAY=") + display, QStringLiteral("QT_QPA_PLATFORM=xcb"),
-                        QStringLiteral("VORNIK_MACHINE_REGISTRY_DIR=") + bin +
-                            QStringLiteral("/../share/vornik/registry.d")});
-    }
+    std::unique_ptr<ChildProcess> startConfigurator() { return startRealConfigurator(display); }
 
     void clickPageControl(const std::u16string& element) {
         const QStringList frames =

@@ -31,21 +31,15 @@ TEST_F(PageLinkedProgramTest, AProgramLinkedOnThePageSwitchesKeyboardAndPageWhen
     const auto isSlot = [](int slot) {
         return [slot](const QJsonObject& s) { return activeSlot(s) == slot; };
     };
-    click("BUTTON_PROFILE_1");
-    ASSERT_TRUE(waitForKeyboard(isSlot(1)));
-
-    click("BUTTON_SYNC");
-    auto* dialog = host.findChild<QWidget*>(QStringLiteral("SYNC_DLG"));
+    QWidget* dialog = openLinkedProgramsOfProfile1();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_FALSE(dialog->isHidden());
     const auto dialogButton = [&](const QString& name) {
         return dialog->findChild<CBitmapBtn*>(name);
     };
     const auto dialogClick = [&](const QString& name) {
         CBitmapBtn* button = dialogButton(name);
         ASSERT_NE(button, nullptr) << name.toStdString();
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-        QCoreApplication::processEvents();
+        press(*button);
     };
     {
         // The program is typed into the chooser's file name field.
@@ -103,17 +97,11 @@ TEST_F(PageLinkedProgramTest, PickWindowLinksTheProgramOfTheWindowClicked) {
     const QString window = windowCalled(display, QStringLiteral("foreground test window"));
     ASSERT_FALSE(window.isEmpty());
 
-    click("BUTTON_PROFILE_1");
-    ASSERT_TRUE(waitForKeyboard([](const QJsonObject& s) { return activeSlot(s) == 1; }));
-    click("BUTTON_SYNC");
-    auto* dialog = host.findChild<QWidget*>(QStringLiteral("SYNC_DLG"));
+    QWidget* dialog = openLinkedProgramsOfProfile1();
     ASSERT_NE(dialog, nullptr);
     CBitmapBtn* pick = dialog->findChild<CBitmapBtn*>(QStringLiteral("BUTTON_PICK"));
     ASSERT_NE(pick, nullptr);
-    const auto pickClick = [&] {
-        QTest::mouseClick(pick, Qt::LeftButton, {}, pick->rect().center());
-        QCoreApplication::processEvents();
-    };
+    const auto pickClick = [&] { press(*pick); };
 
     // Escape gives the pointer back and links nothing.
     pickClick();

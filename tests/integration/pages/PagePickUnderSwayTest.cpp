@@ -53,17 +53,11 @@ TEST_F(PagePickUnderSwayTest, TheNextProgramInFrontIsLinkedAndSwitchesTheKeyboar
     qputenv("WAYLAND_DISPLAY", sway->waylandSocket().toLocal8Bit());
     const auto plain = openWindow(ChildProcess::builtProgram(QStringLiteral("app-id-test-window")),
                                   QStringLiteral("org.example.Plain"));
-    click("BUTTON_PROFILE_1");
-    ASSERT_TRUE(waitForKeyboard([](const QJsonObject& s) { return activeSlot(s) == 1; }));
-    click("BUTTON_SYNC");
-    auto* dialog = host.findChild<QWidget*>(QStringLiteral("SYNC_DLG"));
+    QWidget* dialog = openLinkedProgramsOfProfile1();
     ASSERT_NE(dialog, nullptr);
     CBitmapBtn* pick = dialog->findChild<CBitmapBtn*>(QStringLiteral("BUTTON_PICK"));
     ASSERT_NE(pick, nullptr);
-    const auto pickClick = [&] {
-        QTest::mouseClick(pick, Qt::LeftButton, {}, pick->rect().center());
-        QCoreApplication::processEvents();
-    };
+    const auto pickClick = [&] { press(*pick); };
 
     // A second click cancels the wait.
     pickClick();

@@ -62,6 +62,21 @@ public:
         ASSERT_NE(button, nullptr) << name;
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
+    // A real click on a button of any window, and what it posted handled.
+    static void press(CBitmapBtn& button) {
+        QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+        QCoreApplication::processEvents();
+    }
+    // Profile 1 chosen, on the keyboard too, and its linked programs dialog
+    // opened; null when the dialog did not open.
+    QWidget* openLinkedProgramsOfProfile1() {
+        click("BUTTON_PROFILE_1");
+        if (!waitForKeyboard([](const QJsonObject& s) { return activeSlot(s) == 1; }))
+            return nullptr;
+        click("BUTTON_SYNC");
+        auto* dialog = host.findChild<QWidget*>(QStringLiteral("SYNC_DLG"));
+        return dialog && !dialog->isHidden() ? dialog : nullptr;
+    }
     // Lets the service and the page handle everything posted so far.
     void settle() {
         drain();

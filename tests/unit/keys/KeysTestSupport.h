@@ -1,7 +1,9 @@
 #pragma once
 
+#include "keys/XkbLayoutEvents.h"
 #include "markup/MarkupDoc.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <string_view>
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 namespace vornik::test {
 
@@ -60,5 +63,20 @@ private:
     std::string old_;
     bool hadOld_ = false;
 };
+
+// Whether news of a layout change arrive within a time limit.
+inline bool layoutNewsWithin(XkbLayoutEvents& events, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (events.takeChanges())
+            return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd socket{events.fileDescriptor(), POLLIN, 0};
+        ::poll(&socket, 1, static_cast<int>(left.count()));
+    }
+}
 
 } // namespace vornik::test

@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -131,21 +130,6 @@ private:
     std::thread thread_;
 };
 
-// Whether layout news arrive within a time limit.
-bool newsWithin(XkbLayoutEvents& events, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        if (events.takeChanges())
-            return true;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd socket{events.fileDescriptor(), POLLIN, 0};
-        poll(&socket, 1, static_cast<int>(left.count()));
-    }
-}
-
 TEST(WaylandKeymap, WithoutAnXServerTheCompositorsKeymapDecides) {
     ScopedEnvironment noDisplay{"DISPLAY", nullptr};
     ScopedEnvironment environmentLayout{"XKB_DEFAULT_LAYOUT", "us"}; // must not be used
@@ -161,7 +145,7 @@ TEST(WaylandKeymap, WithoutAnXServerTheCompositorsKeymapDecides) {
     XkbLayoutEvents events;
     ASSERT_GE(events.fileDescriptor(), 0);
     compositor.switchTo("fr");
-    EXPECT_TRUE(newsWithin(events, std::chrono::seconds(5)));
+    EXPECT_TRUE(test::layoutNewsWithin(events, std::chrono::seconds(5)));
     EXPECT_TRUE(test::processEventsUntil([&] { return KeyCodeToVirtualKey(0x14, layout) == 'A'; }));
 }
 

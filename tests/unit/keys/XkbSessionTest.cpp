@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <xcb/xcb.h>
@@ -124,27 +123,14 @@ TEST_F(XkbSessionTest, LayoutNewsComeForKeymapsAndGroupsOnly) {
     setLayout("us,ru");
     XkbLayoutEvents events;
     ASSERT_GE(events.fileDescriptor(), 0);
-    // Whether news of a layout change arrive within a time limit.
-    const auto newsWithin = [&](std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            if (events.takeChanges())
-                return true;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                return false;
-            pollfd socket{events.fileDescriptor(), POLLIN, 0};
-            ::poll(&socket, 1, static_cast<int>(left.count()));
-        }
-    };
-    EXPECT_FALSE(newsWithin(std::chrono::milliseconds(100)));
+    EXPECT_FALSE(test::layoutNewsWithin(events, std::chrono::milliseconds(100)));
     lockGroup(1);
-    EXPECT_TRUE(newsWithin(std::chrono::seconds(5)));
+    EXPECT_TRUE(test::layoutNewsWithin(events, std::chrono::seconds(5)));
     lockCapsLock();
-    EXPECT_FALSE(newsWithin(std::chrono::milliseconds(200))) << "a modifier is no layout change";
+    EXPECT_FALSE(test::layoutNewsWithin(events, std::chrono::milliseconds(200)))
+        << "a modifier is no layout change";
     setLayout("de");
-    EXPECT_TRUE(newsWithin(std::chrono::seconds(5)));
+    EXPECT_TRUE(test::layoutNewsWithin(events, std::chrono::seconds(5)));
 }
 
 TEST_F(XkbSessionTest, LosingTheServerFallsBackToTheEnvironment) {
